@@ -1,0 +1,24 @@
+#pragma once
+
+#include "crawl/run_flags.h"
+#include "crawl/run_inputs.h"
+#include "crawl/run_state.h"
+#include "crawl/site_access.h"
+#include "crawl/stop_request.h"
+#include "crawl/worker_host.h"
+#include "net/site_config.h"
+
+namespace kazerune {
+
+// Everything the run plan, the search and the parsers work with during one run.
+struct RunContext {
+  RunState& state;
+  const RunInputs& inputs;
+  RunFlags& flags;
+  WorkerHost& host;
+  SiteAccess& site;
+  const SiteConfig& config;
+  const StopRequest& stop;
+};
+
+}  // namespace kazerune

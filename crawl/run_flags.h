@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+
+namespace kazerune {
+
+// Values of FRowWritten.
+inline constexpr int kNoRowWritten = 0;
+inline constexpr int kRowWritten = 1;
+inline constexpr int kSiteUnreachable = 9;
+
+// The window fields that the worker writes directly: FRunning and
+// FRowWritten. Each has one writer at a time; the window reads them when the
+// user cancels and in the end-of-run report.
+struct RunFlags {
+  std::atomic<bool> FRunning{false};
+  std::atomic<int> FRowWritten{kNoRowWritten};
+};
+
+}  // namespace kazerune

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kazerune {
+
+// One item of the area check list: a prefecture name (all-prefectures mode) or
+// a city name of the chosen prefecture.
+struct AreaItem {
+  std::string text;
+  bool checked = false;
+};
+
+// The window's inputs to a run, read once when the run starts; they cannot
+// change while the run lasts.
+struct RunInputs {
+  std::string outputPath;               // FSaveFileName
+  bool newInfo = false;                 // chkNew
+  std::vector<bool> servicesChecked;    // clstService, one entry per service in list order
+  int areaMode = 0;                     // cmbArea index: 0 all prefectures, k the k-th prefecture
+  std::vector<AreaItem> areas;          // clstArea in list order
+};
+
+}  // namespace kazerune

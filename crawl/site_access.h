@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kazerune {
+
+// One answer of the disclosure site as its callers read it back: the lines of
+// the body (split at CR, LF or CR LF, line ends removed). A request that got
+// no response gives arrived == false and no lines, never an earlier page.
+struct Page {
+  bool arrived = false;
+  std::vector<std::string> lines;
+};
+
+// Every request of a run goes through here, one at a time; each request is
+// followed by the configured pause before its answer is returned.
+class SiteAccess {
+ public:
+  virtual ~SiteAccess() = default;
+
+  // GET of a full URL.
+  virtual Page Get(const std::string& url) = 0;
+  // POST of a form body to a path on the site's HTTPS host.
+  virtual Page Post(const std::string& body, const std::string& path) = 0;
+
+  // Requests of this run that got a response, and failed requests since the
+  // last one that did (after their retries).
+  virtual int ResponsesReceived() const = 0;
+  virtual int FailuresInARow() const = 0;
+};
+
+}  // namespace kazerune

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "crawl/run_flags.h"
+#include "crawl/run_inputs.h"
+#include "crawl/stop_request.h"
+#include "net/site_config.h"
+
+namespace kazerune {
+
+class SiteAccess;
+class WorkerHost;
+
+// What a run needs besides the window's inputs.
+struct RunEnvironment {
+  SiteAccess& site;                    // every request of the run
+  SiteConfig config;                   // the site's host, for the URLs
+  std::filesystem::path scratchFile;   // db/tmp.dat beside the executable
+};
+
+// The worker of one run. Start() marks the run in progress and starts the
+// thread; the thread runs the plan, deletes the scratch file, clears FRunning
+// and makes the end-of-run call, also when the run failed with an exception.
+// The destructor waits for the thread.
+class TMyThread {
+ public:
+  TMyThread(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment);
+  TMyThread(const TMyThread&) = delete;
+  TMyThread& operator=(const TMyThread&) = delete;
+  ~TMyThread();
+
+  void Start();
+  // Asks the run to stop at its next poll point.
+  void Terminate() { stop_.Request(); }
+  bool Terminated() const { return stop_.Requested(); }
+  // Waits until the thread has ended.
+  void Wait();
+
+  // Empty, or the text of the failure that ended the run early.
+  const std::string& FailureMessage() const { return failure_; }
+
+ private:
+  void Execute();
+
+  WorkerHost& host_;
+  RunFlags& flags_;
+  const RunInputs inputs_;
+  RunEnvironment environment_;
+  StopRequest stop_;
+  std::string failure_;
+  std::thread thread_;
+};
+
+}  // namespace kazerune

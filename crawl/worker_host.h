@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "crawl/run_inputs.h"
+
+namespace kazerune {
+
+class TMyThread;
+
+// The window side of a run. The Qt window, the command-line front end and the
+// test doubles implement it. The worker calls every operation but Synchronize
+// through Synchronize, so each of them runs on the user-interface thread while
+// the worker waits.
+class WorkerHost {
+ public:
+  virtual ~WorkerHost() = default;
+
+  // Runs one call on the user-interface thread and waits until it returned.
+  virtual void Synchronize(const std::function<void()>& call) = 0;
+
+  // The run's towns from the area database, "CityID,caption" each.
+  virtual std::vector<std::string> BuildTownList(const RunInputs& inputs) = 0;
+  // Progress bar from 0 to max, step 1.
+  virtual void InitProgress(int max) = 0;
+  // One step of the progress bar (and the taskbar button).
+  virtual void StepProgress() = 0;
+  // The status label's text.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // The end-of-run report; the worker's last call.
+  virtual void EndRun(TMyThread& sender) = 0;
+};
+
+}  // namespace kazerune

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace kazerune {
+
+// Where the disclosure site is and how it is paced. Read from the section
+// "Site" of db/zrk.ini (never written by the program); the command line may
+// override each value.
+struct SiteConfig {
+  std::string host = "www.wam.go.jp";  // HTTPS host, may carry ":port"
+  std::string httpHost;                // plain-http host of the city list; empty: host's name without port
+  std::string caFile;                  // extra PEM bundle to trust; empty: the system's
+  int pauseMs = 300;                   // pause after every request
+
+  // "https://" + host + path.
+  std::string HttpsUrl(const std::string& path) const;
+  // "http://" + the plain-http host + path.
+  std::string HttpUrl(const std::string& path) const;
+  // The plain-http host as configured, or the host's name without its port.
+  std::string EffectiveHttpHost() const;
+};
+
+}  // namespace kazerune

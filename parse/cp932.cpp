@@ -1,0 +1,83 @@
+#include "parse/cp932.h"
+
+#include "parse/utf8.h"
+
+namespace kazerune {
+
+namespace cp932_tables {
+extern const std::uint16_t kUnicodeToCp932[65536];
+extern const std::uint16_t kCp932ToUnicode[65536];
+}  // namespace cp932_tables
+
+namespace {
+constexpr std::uint16_t kNone = 0xFFFF;
+
+void AppendCp932(std::string& out, std::uint16_t code) {
+  if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+  out.push_back(static_cast<char>(code & 0xFF));
+}
+
+bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out.push_back(static_cast<char>(ch));
+  } else if (ch < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else if (ch < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  }
+}
+
+std::optional<std::uint16_t> UnicodeToCp932(char32_t ch) {
+  if (ch > 0xFFFF) return std::nullopt;
+  const std::uint16_t code = cp932_tables::kUnicodeToCp932[ch];
+  if (code == kNone) return std::nullopt;
+  return code;
+}
+
+std::optional<char32_t> Cp932ToUnicode(std::uint16_t code) {
+  const std::uint16_t ch = cp932_tables::kCp932ToUnicode[code];
+  if (ch == kNone) return std::nullopt;
+  return ch;
+}
+
+std::string ToShiftJis(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  const auto append = [&out](char32_t ch) {
+    const auto code = UnicodeToCp932(ch);
+    AppendCp932(out, code ? *code : '?');
+  };
+  if (!DecodeUtf8(utf8, append)) {
+    // Program text is always valid UTF-8; anything else is converted byte by byte.
+    out.clear();
+    for (unsigned char byte : utf8) out.push_back(byte < 0x80 ? static_cast<char>(byte) : '?');
+  }
+  return out;
+}
+
+std::string FromShiftJis(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    std::uint16_t code = static_cast<unsigned char>(sjis[i]);
+    if (IsLeadByte(static_cast<unsigned char>(code)) && i + 1 < sjis.size()) {
+      code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(sjis[++i]));
+    }
+    const auto ch = Cp932ToUnicode(code);
+    AppendUtf8(out, ch ? *ch : U'?');
+  }
+  return out;
+}
+
+}  // namespace kazerune

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kazerune {
+
+class StopRequest;
+
+// Without the leading and trailing characters of code 32 and below.
+std::string_view Trimmed(std::string_view text);
+
+// The first three characters of the trimmed raw line (the whole trimmed line
+// when shorter).
+std::string_view LinePrefix(std::string_view rawLine);
+
+// Whether the raw line holds the marker (exact, case-sensitive).
+bool ContainsMarker(std::string_view rawLine, std::string_view marker);
+
+// Replaces every occurrence of `from` by `to`, left to right.
+std::string ReplaceEvery(std::string text, std::string_view from, std::string_view to);
+
+// The trimmed raw line converted from UTF-8 to program text; empty when the
+// line is not valid UTF-8. A four-byte sequence becomes one "?".
+std::string DecodeLine(std::string_view rawLine);
+
+// The text with every HTML tag ("<" up to the next ">") removed.
+std::string StripTags(std::string_view text);
+
+// StripTags of DecodeLine of the raw line, trimmed.
+std::string LineText(std::string_view rawLine);
+
+// Ideographic space to space, "?" and "－" to "-", full-width digits to digits.
+std::string NormalizeText(std::string text);
+
+// Two labels are equal when they are the same text apart from letter case.
+bool SameLabel(std::string_view a, std::string_view b);
+
+// How a value that runs over the lines after its label is gathered.
+enum class ValueVariant {
+  Box,               // feature box: 4 lines, stops at "</t" or "</d", joined by spaces
+  FacilityLabel,     // 19 lines, stops at "</t" or "<tr", joined by spaces
+  CorporateAddress,  // no limit, stops at "</t" or "<tr", joined with nothing
+  ServiceLabel,      // no limit, stops at "</t" or "<tr", joined by spaces
+  MailAddress,       // no limit, stops at "</t" or "<tr", only "-->" lines with "noprint", joined with nothing
+};
+
+// The value of the label on lines[labelIndex], gathered from the lines after
+// it (never the page's last line); not yet trimmed. Polls the stop request
+// before each line.
+std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, const StopRequest& stop,
+                         ValueVariant variant);
+
+}  // namespace kazerune

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kazerune {
+
+// Decodes UTF-8 text, calling onChar(codePoint) for every character. Returns
+// false at the first malformed sequence (truncated, overlong, an encoded
+// surrogate, a stray continuation byte, a byte F5 to FF, beyond U+10FFFF).
+template <typename OnChar>
+bool DecodeUtf8(std::string_view text, OnChar&& onChar) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      onChar(static_cast<char32_t>(lead));
+      ++p;
+      continue;
+    }
+    int length;
+    char32_t ch;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, ch = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, ch = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, ch = lead & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      ch = (ch << 6) | (p[i] & 0x3F);
+    }
+    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    onChar(ch);
+    p += length;
+  }
+  return true;
+}
+
+// Appends the UTF-8 form of a character.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace kazerune

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "crawl/site_access.h"
+
+namespace kazerune::testing {
+
+// A disclosure site in memory: answers GETs by full URL and POSTs by path,
+// records every request in order, and gives no response for anything else.
+class FakeSite : public SiteAccess {
+ public:
+  void AddGet(const std::string& url, const std::string& body) { gets_[url] = body; }
+  void AddPost(const std::string& path, const std::string& body) { posts_[path] = body; }
+
+  Page Get(const std::string& url) override;
+  Page Post(const std::string& body, const std::string& path) override;
+  int ResponsesReceived() const override { return responses_; }
+  int FailuresInARow() const override { return failuresInARow_; }
+
+  // "GET url" or "POST path body", in order.
+  std::vector<std::string> Requests() const;
+  // Runs before every request is answered (a test may cancel the run there).
+  void OnRequest(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
+
+ private:
+  Page Answer(const std::string& request, const std::map<std::string, std::string>& pages, const std::string& key);
+
+  std::map<std::string, std::string> gets_, posts_;
+  std::vector<std::string> requests_;
+  std::function<void(const std::string&)> hook_;
+  int responses_ = 0;
+  int failuresInARow_ = 0;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace kazerune::testing
