@@ -1,20 +1,13 @@
 #include "crawl/run_plan.h"
 
-#include <array>
-
 #include "crawl/new_info.h"
 #include "crawl/run_context.h"
 #include "crawl/search.h"
+#include "crawl/services.h"
 
 namespace kazerune {
 
 namespace {
-
-// The site's codes of the services, in the order of the service list.
-constexpr std::array<const char*, 29> ServiceCodes = {
-    "11", "12", "15", "13", "14", "21", "22", "24", "32", "33", "61", "41", "42", "34", "60",
-    "45", "46", "62", "63", "64", "65", "66", "67", "68", "69", "53", "54", "52", "70",
-};
 
 void SearchTowns(RunContext& run) {
   RunState& state = run.state;
@@ -37,8 +30,8 @@ void SearchTowns(RunContext& run) {
 }  // namespace
 
 std::string ServiceCode(int index) {
-  if (index < 0 || index >= static_cast<int>(ServiceCodes.size())) return {};
-  return ServiceCodes[index];
+  if (index < 0 || index >= kServiceCount) return {};
+  return std::string(ServiceCodes[index].code);
 }
 
 std::string ServiceParameter(const std::vector<bool>& servicesChecked) {
