@@ -15,6 +15,8 @@ inline constexpr int kSiteUnreachable = 9;
 struct RunFlags {
   std::atomic<bool> FRunning{false};
   std::atomic<int> FRowWritten{kNoRowWritten};
+  // Rows written by the current run, for progress displays.
+  std::atomic<int> rowCount{0};
 };
 
 }  // namespace kazerune

@@ -18,6 +18,7 @@ void TMyThread::Start() {
   // taken for a cancel and not for the end-of-run report.
   flags_.FRunning = true;
   flags_.FRowWritten = kNoRowWritten;
+  flags_.rowCount = 0;
   thread_ = std::thread([this] { Execute(); });
 }
 

@@ -10,6 +10,7 @@ void WriteFacilityRow(RunContext& run) {
   const int valueCount = run.inputs.newInfo ? kCsvColumnsNewInfo : kCsvColumns;
   run.state.CsvFile.WriteLine(FacilityRowText(fields, valueCount));
   run.flags.FRowWritten = kRowWritten;
+  ++run.flags.rowCount;
 }
 
 }  // namespace kazerune
