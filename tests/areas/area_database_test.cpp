@@ -1,0 +1,136 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "areas/area_database.h"
+#include "areas/area_statements.h"
+#include "tests/areas/sample_area_database.h"
+
+namespace kazerune {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::SampleAreaDatabase;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// The message of the DatabaseError that the statement raises; fails the test
+// when it raises none.
+std::string FailureOf(AreaDatabase& database, const std::string& sql) {
+  try {
+    database.Query(sql);
+  } catch (const DatabaseError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no error for " << sql;
+  return {};
+}
+
+TEST(AreaDatabaseTest, ReadsEveryValueAsTextByFieldName) {
+  SampleAreaDatabase sample;
+  AreaDatabase database(sample.file);
+  const auto rows = database.Query("SELECT AreaID, AreaName, NULL AS Empty FROM T00_AREA WHERE AreaID = 13");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Field("AreaID"), "13");
+  EXPECT_EQ(rows[0].Field("AreaName"), "東京都");
+  EXPECT_EQ(rows[0].Field("areaname"), "東京都");
+  EXPECT_EQ(rows[0].Field("Empty"), "");
+  EXPECT_THROW(rows[0].Field("CityName"), DatabaseError);
+}
+
+TEST(AreaDatabaseTest, CommandsChangeTheFileAndStoreTextsAsTheyAre) {
+  SampleAreaDatabase sample;
+  {
+    AreaDatabase database(sample.file);
+    database.Command(DeleteCitiesStatement());
+    database.Command(InsertCityStatement(2, "02201", "青'森''市"));
+  }
+  AreaDatabase reopened(sample.file);
+  const auto rows = reopened.Query("SELECT AreaID, CityID, CityName FROM T01_CITY");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Field("AreaID"), "2");
+  EXPECT_EQ(rows[0].Field("CityID"), "02201");
+  EXPECT_EQ(rows[0].Field("CityName"), "青'森''市");
+}
+
+struct FailureCase {
+  const char* what;
+  std::function<void(const std::filesystem::path&)> prepare;  // makes the file (or not)
+  std::string sql;
+  const char* message;  // part of the engine's message
+};
+
+TEST(AreaDatabaseTest, EveryFailureIsADatabaseErrorWithTheEnginesMessage) {
+  const auto empty = [](const std::filesystem::path& file) { WriteFileBytes(file, ""); };
+  const FailureCase cases[] = {
+      {"missing file", [](const std::filesystem::path&) {}, AllPrefecturesStatement(), "unable to open database file"},
+      {"not a database", [](const std::filesystem::path& file) { WriteFileBytes(file, std::string(4096, 'x')); },
+       AllPrefecturesStatement(), "file is not a database"},
+      {"missing table", empty, AllPrefecturesStatement(), "no such table: T00_AREA"},
+      {"missing column",
+       [](const std::filesystem::path& file) {
+         WriteFileBytes(file, "");
+         AreaDatabase(file).Command("CREATE TABLE T00_AREA (AreaID INTEGER, Name TEXT)");
+       },
+       AllPrefecturesStatement(), "no such column: AreaName"},
+      {"malformed statement", empty, "SELEKT AreaName FROM T00_AREA", "syntax error"},
+      {"unclosed text", empty, "SELECT 'a", "unrecognized token"},
+      {"no statement", empty, " ; ", "no statement"},
+      {"two statements", empty, "SELECT 1; SELECT 2", "more than one statement"},
+  };
+  for (const FailureCase& c : cases) {
+    TempDir dir;
+    const auto file = dir / "zrk_data.db";
+    c.prepare(file);
+    AreaDatabase database(file);
+    EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what;
+    EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what << ", issued again";
+  }
+}
+
+TEST(AreaDatabaseTest, NeverCreatesTheFile) {
+  TempDir dir;
+  AreaDatabase database(dir / "zrk_data.db");
+  EXPECT_THROW(database.Command("CREATE TABLE T00_AREA (AreaID INTEGER)"), DatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "zrk_data.db"));
+}
+
+TEST(AreaDatabaseTest, SecondStatementOfATextIsNeverRun) {
+  SampleAreaDatabase sample;
+  AreaDatabase database(sample.file);
+  EXPECT_THROW(database.Command("SELECT 1;" + DeleteCitiesStatement()), DatabaseError);
+  EXPECT_THROW(database.Command(std::string("SELECT 1\0;", 10) + DeleteCitiesStatement()), DatabaseError);
+  EXPECT_EQ(database.Query("SELECT CityID FROM T01_CITY").size(), testing::SampleCities().size());
+}
+
+TEST(AreaDatabaseTest, FileRemovedAfterTheConnectionOpenedIsAnError) {
+  SampleAreaDatabase sample;
+  const auto kept = sample.dir / "kept.db";
+  std::filesystem::copy_file(sample.file, kept);
+  AreaDatabase database(sample.file);
+  ASSERT_EQ(database.Query(AllPrefecturesStatement()).size(), 47u);
+
+  std::filesystem::remove(sample.file);
+  EXPECT_THAT(FailureOf(database, AllPrefecturesStatement()), HasSubstr("unable to open database file"));
+  EXPECT_FALSE(std::filesystem::exists(sample.file));
+
+  std::filesystem::copy_file(kept, sample.file);
+  EXPECT_EQ(database.Query(AllPrefecturesStatement()).size(), 47u);
+}
+
+TEST(AreaDatabaseTest, FileReplacedAfterTheConnectionOpenedIsReadAnew) {
+  SampleAreaDatabase sample;
+  AreaDatabase database(sample.file);
+  ASSERT_EQ(database.Query("SELECT CityID FROM T01_CITY").size(), testing::SampleCities().size());
+
+  const auto replacement = sample.dir / "new.db";
+  std::filesystem::copy_file(sample.file, replacement);
+  AreaDatabase(replacement).Command(DeleteCitiesStatement());
+  std::filesystem::rename(replacement, sample.file);
+
+  EXPECT_TRUE(database.Query("SELECT CityID FROM T01_CITY").empty());
+}
+
+}  // namespace
+}  // namespace kazerune
