@@ -1,11 +1,154 @@
 #include "parse/facility_parser.h"
 
 #include "crawl/run_context.h"
+#include "parse/detail_page.h"
+#include "parse/label_table.h"
+#include "parse/text_routines.h"
 
 namespace kazerune {
 
-void ParseFacilityDetail(RunContext&, const std::string&) {}
-int FacilityLabelIndex(std::string_view) { return -1; }
-int CorporationLabelIndex(std::string_view) { return -1; }
+namespace {
+
+// The labels of the facility's data, marked by their green bar.
+constexpr LabelField FacilityLabels[] = {
+    {"住所", 5},
+    {"定休日", 6},
+    {"電話", 7},
+    {"FAX", 8},
+    {"サービスを提供する地域", 9},
+    {"ホームページ", 10},
+    {"自治体名", 11},
+    {"事業所番号", 12},
+    {"主たる・従たる事業所", 13},
+};
+
+// The label cells of the corporation table.
+constexpr LabelField CorporationLabels[] = {
+    {"法人等の種類", 21},
+    {"法人等の名称（ふりがな）", 22},
+    {"法人等の名称", 23},
+    {"法人番号", 24},
+    {"法人等の主たる事務所の所在地", 25},
+    {"法人等の連絡先 電話番号", 26},
+    {"法人等の連絡先 FAX番号", 27},
+    {"ホームページ(ＵＲＬ)", 28},
+    {"法人等代表者の氏名", 29},
+    {"法人等代表者の職名", 30},
+    {"法人等の設立年月日", 31},
+};
+
+constexpr int kNameField = 0;
+constexpr int kServiceTypeField = 2;
+constexpr int kFeatureField = 3;
+constexpr int kAddressField = 5;
+constexpr int kHomepageField = 10;
+constexpr int kCorporationNameField = 23;
+constexpr int kCorporateAddressField = 25;
+constexpr int kFoundationDateField = 31;  // the last value of the page
+
+// The text between the first two double quotes of the text; empty without two.
+std::string FirstQuotedText(const std::string& text) {
+  const std::size_t open = text.find('"');
+  if (open == std::string::npos) return {};
+  const std::size_t close = text.find('"', open + 1);
+  if (close == std::string::npos) return {};
+  return std::string(Trimmed(std::string_view(text).substr(open + 1, close - open - 1)));
+}
+
+std::string QuestionMarksAsHyphens(std::string text) { return ReplaceEvery(std::move(text), "?", "-"); }
+
+// Reads one facility detail page into the facility record.
+class FacilityPageReader {
+ public:
+  FacilityPageReader(const std::vector<std::string>& lines, const StopRequest& stop, FacilityFields& fields)
+      : lines_(lines), stop_(stop), fields_(fields) {}
+
+  // Examines line i; false when the page's values end with it.
+  bool Examine(std::size_t i) {
+    const std::string_view prefix = LinePrefix(lines_[i]);
+    if (prefix == "<td") return ExamineCell(i);
+    if (prefix == "<di") ExamineBox(i);
+    if (prefix == "<sp") ExamineFacilityLabel(i);
+    return true;
+  }
+
+ private:
+  bool Has(std::size_t index) const { return index < lines_.size(); }
+  bool Marked(std::size_t i, std::string_view marker) const { return ContainsMarker(lines_[i], marker); }
+  std::string TextOf(std::size_t index) const { return LineText(lines_[index]); }
+  std::string Collect(std::size_t i, ValueVariant variant) const { return CollectValue(lines_, i, stop_, variant); }
+
+  bool ExamineCell(std::size_t i) {
+    if (Marked(i, "#ff8181") && Has(i + 1)) {
+      fields_[kNameField] = StoredValue(QuestionMarksAsHyphens(TextOf(i + 1)));
+    } else if (Marked(i, "#767171") && Has(i + 1)) {
+      fields_[kServiceTypeField] = TextOf(i + 1);
+    } else if (IsLabelTableCell(lines_[i]) && !Marked(i, "colspan=")) {
+      const int field = FieldOfLabel(CorporationLabels, TextOf(i));
+      if (field != -1) ReadCorporationValue(i, field);
+      return field != kFoundationDateField;
+    }
+    return true;
+  }
+
+  void ExamineBox(std::size_t i) {
+    if (Marked(i, "#d9d9d9") && Marked(i, "border:2px")) {
+      fields_[kFeatureField] = std::string(Trimmed(Collect(i, ValueVariant::Box)));
+    }
+  }
+
+  void ExamineFacilityLabel(std::size_t i) {
+    if (!Marked(i, "#70ad47;padding")) return;
+    const int field = FieldOfLabel(FacilityLabels, TextOf(i));
+    if (field != -1) ReadFacilityValue(i, field);
+  }
+
+  // The value of a corporation label: the address over its lines, any other
+  // value from the next line or, when that holds no text, the one after.
+  void ReadCorporationValue(std::size_t i, int field) {
+    std::string value;
+    if (field == kCorporateAddressField) {
+      value = NormalizeText(Collect(i, ValueVariant::CorporateAddress));
+    } else if (Has(i + 2)) {
+      value = TextOf(i + 1);
+      if (value.empty()) value = TextOf(i + 2);
+    }
+    if (field == kCorporationNameField) value = QuestionMarksAsHyphens(std::move(value));
+    fields_[field] = StoredValue(value);
+  }
+
+  // The value of a facility label: the homepage is the first quoted text two
+  // lines down (the link target), any other value runs over the lines below.
+  void ReadFacilityValue(std::size_t i, int field) {
+    std::string value;
+    if (field == kHomepageField) {
+      if (Has(i + 2)) value = FirstQuotedText(DecodeLine(lines_[i + 2]));
+    } else {
+      value = Collect(i, ValueVariant::FacilityLabel);
+      if (field == kAddressField) value = NormalizeText(std::move(value));
+    }
+    fields_[field] = StoredValue(value);
+  }
+
+  const std::vector<std::string>& lines_;
+  const StopRequest& stop_;
+  FacilityFields& fields_;
+};
+
+}  // namespace
+
+void ParseFacilityDetail(RunContext& run, const std::string& link) {
+  FacilityFields& fields = run.state.FacilityFields;
+  fields.fill(std::string());
+  const std::string url = run.config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
+  const std::vector<std::string> lines = FetchPageLines(run, url);
+  fields[kPageUrlField] = url;
+  FacilityPageReader reader(lines, run.stop, fields);
+  ScanPageLines(lines, run.stop, [&reader](std::size_t i) { return reader.Examine(i); });
+}
+
+int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(FacilityLabels, label); }
+
+int CorporationLabelIndex(std::string_view label) { return FieldOfLabel(CorporationLabels, label); }
 
 }  // namespace kazerune

@@ -7,6 +7,11 @@ namespace kazerune::testing {
 Page FakeSite::Get(const std::string& url) { return Answer("GET " + url, gets_, url); }
 
 Page FakeSite::Post(const std::string& body, const std::string& path) {
+  for (const PostByBody& post : postsByBody_) {
+    if (post.path == path && body.find(post.bodyPart) != std::string::npos) {
+      return Answer("POST " + path + " " + body, {{path, post.answer}}, path);
+    }
+  }
   return Answer("POST " + path + " " + body, posts_, path);
 }
 

@@ -16,6 +16,11 @@ class FakeSite : public SiteAccess {
  public:
   void AddGet(const std::string& url, const std::string& body) { gets_[url] = body; }
   void AddPost(const std::string& path, const std::string& body) { posts_[path] = body; }
+  // Answers a POST to the path whose form body contains bodyPart; it comes
+  // before an answer of AddPost for the same path.
+  void AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body) {
+    postsByBody_.push_back({path, bodyPart, body});
+  }
 
   Page Get(const std::string& url) override;
   Page Post(const std::string& body, const std::string& path) override;
@@ -30,7 +35,12 @@ class FakeSite : public SiteAccess {
  private:
   Page Answer(const std::string& request, const std::map<std::string, std::string>& pages, const std::string& key);
 
+  struct PostByBody {
+    std::string path, bodyPart, answer;
+  };
+
   std::map<std::string, std::string> gets_, posts_;
+  std::vector<PostByBody> postsByBody_;
   std::vector<std::string> requests_;
   std::function<void(const std::string&)> hook_;
   int responses_ = 0;

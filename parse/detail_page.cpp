@@ -1,0 +1,29 @@
+#include "parse/detail_page.h"
+
+#include "crawl/run_context.h"
+#include "parse/text_routines.h"
+
+namespace kazerune {
+
+namespace {
+
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+}  // namespace
+
+std::vector<std::string> FetchPageLines(RunContext& run, const std::string& url) {
+  Page page = run.site.Get(url);
+  if (!page.arrived) return {};
+  return std::move(page.lines);
+}
+
+bool IsLabelTableCell(std::string_view rawLine) {
+  return LinePrefix(rawLine) == "<td" &&
+         (ContainsMarker(rawLine, "tb04_td_up") || ContainsMarker(rawLine, "tb04_td_down"));
+}
+
+std::string StoredValue(std::string_view value) {
+  return std::string(Trimmed(ReplaceEvery(std::string(value), kIdeographicSpace, " ")));
+}
+
+}  // namespace kazerune

@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "parse/facility_parser.h"
+#include "parse/service_parser.h"
+#include "tests/parse/parser_fixture.h"
+
+namespace kazerune {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FieldValues;
+using testing::ParserFixture;
+
+// The label cell of a row of the site's service page.
+std::string Label(const std::string& text) { return "<td class=\"tb04_td_up title_string\">" + text + "</td>"; }
+
+// A row of the service page: the label cell, then the value cell over its lines.
+std::vector<std::string> Row(const std::string& label, const std::vector<std::string>& valueLines) {
+  std::vector<std::string> lines{"<tr>", Label(label), "<td class=\"tb04_td_up\">"};
+  lines.insert(lines.end(), valueLines.begin(), valueLines.end());
+  lines.insert(lines.end(), {"</td>", "</tr>"});
+  return lines;
+}
+
+std::vector<std::string> Page(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::string> lines{"<table class=\"tb04\">"};
+  for (const auto& row : rows) lines.insert(lines.end(), row.begin(), row.end());
+  lines.insert(lines.end(), {"</table>", "</html>"});
+  return lines;
+}
+
+TEST(ServiceLabelIndexTest, ComparesWholeLabelsIgnoringLetterCaseOnly) {
+  const std::pair<std::string, int> cases[] = {
+      {"事業所の名称(ふりがな)", 1},
+      {"事業所の名称（ふりがな）", -1},
+      {"事業所の名称", 0},
+      {"事業所の所在地", 5},
+      {"事業所の連絡先 電話番号", 7},
+      {"事業所の連絡先 電子メールアドレス", 14},
+      {"事業所の連絡先 ホームページ", 10},
+      {"事業所の連絡先　ホームページ", -1},
+      {"指定事業所番号", 12},
+      {"事業所 管理者氏名", 15},
+      {"事業所 管理者職名", 16},
+      {"事業の開始(予定)年月日", 17},
+      {"指定の年月日", 18},
+      {"指定の更新年月日(直近)", 19},
+      {"事業所までの主な利用交通手段", 20},
+      {"事業所番号", -1},
+      {"", -1},
+  };
+  for (const auto& [label, field] : cases) EXPECT_EQ(ServiceLabelIndex(label), field) << label;
+}
+
+// The fields the facility page left, a service page, and the fields after it.
+struct ServiceCase {
+  const char* name;
+  FieldValues before;
+  std::vector<std::string> lines;
+  FieldValues expected;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.name; }
+
+const ServiceCase kServiceCases[] = {
+    {"FacilityPageNameWins", {{0, "さくらの里 作業所"}}, Page({Row("事業所の名称", {"さくらの里作業所（本体）"})}),
+     {{0, "さくらの里 作業所"}}},
+    {"EmptyNameIsFilled", {}, Page({Row("事業所の名称", {"さくらの里\u3000作業所"})}), {{0, "さくらの里 作業所"}}},
+    {"EmptyTelephoneIsFilled", {{5, "東京都"}}, Page({Row("事業所の連絡先 電話番号", {"03-1234-5678"})}),
+     {{5, "東京都"}, {7, "03-1234-5678"}}},
+    {"FirstOccurrenceWithTextWins", {},
+     Page({Row("事業所 管理者氏名", {"<br>"}), Row("事業所 管理者氏名", {"山田\u3000花子"}),
+           Row("事業所 管理者氏名", {"別人"})}),
+     {{15, "山田 花子"}}},
+    {"AddressGivesThePostalCodeOnly", {{5, "東京都千代田区1-2-3"}},
+     Page({Row("事業所の所在地", {"〒100-0001 東京都千代田区"})}),
+     {{4, "〒100-0001"}, {5, "東京都千代田区1-2-3"}}},
+    {"AddressOverTwoLinesGivesItsFirstLine", {}, Page({Row("事業所の所在地", {"〒100-0001<br>", "東京都千代田区"})}),
+     {{4, "〒100-0001"}}},
+    {"AddressWithoutASpaceGivesNothing", {}, Page({Row("事業所の所在地", {"〒１００－０００１\u3000東京都"})}), {}},
+    {"EveryAddressWithASpaceOverwritesThePostalCode", {{4, "〒999-9999"}},
+     Page({Row("事業所の所在地", {"〒100-0001 東京都"}), Row("事業所の所在地", {"〒100-0002 東京都"}),
+           Row("事業所の所在地", {"東京都"})}),
+     {{4, "〒100-0002"}}},
+    {"ValuesAreNeitherNormalizedNorRepaired", {},
+     Page({Row("事業所までの主な利用交通手段", {"JR「田町駅」から徒歩１０分\u301c１５分"})}),
+     {{20, "JR「田町駅」から徒歩１０分?１５分"}}},
+    {"HomepageIsTheCellText", {},
+     Page({Row("事業所の連絡先 ホームページ", {"<a href=\"https://a.example.jp/\" target=\"_blank\">トップページ</a>"})}),
+     {{10, "トップページ"}}},
+    {"OfficeNumberFillsTheEmptyField", {}, Page({Row("指定事業所番号", {"1310100011"})}), {{12, "1310100011"}}},
+    {"LabelLineNeedsTitleString", {},
+     Page({{"<tr>", "<td class=\"tb04_td_up\">指定の年月日</td>", "<td class=\"tb04_td_up\">2010/04/01</td>", "</tr>"}}),
+     {}},
+    {"LabelLineNeedsTheTableMarker", {},
+     Page({{"<tr>", "<td class=\"title_string\">指定の年月日</td>", "<td>2010/04/01</td>", "</tr>"}}), {}},
+    {"LabelLineMarkedDown", {},
+     Page({{"<tr>", "<td class=\"tb04_td_down title_string\">指定の年月日</td>", "<td>2010/04/01</td>", "</tr>"}}),
+     {{18, "2010/04/01"}}},
+    {"ValueHasNoLineLimit", {},
+     Page({Row("事業所までの主な利用交通手段",
+               {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                "20", "21", "22"})}),
+     {{20, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22"}}},
+    {"ValueEndsAtRowStart", {},
+     {Label("事業の開始(予定)年月日"), "2006/10/01", "<tr>", "<td>注記</td>", "</table>", "</html>"},
+     {{17, "2006/10/01"}}},
+    {"ValueNeverTakesTheLastLine", {}, {Label("指定の年月日"), "2010/04/01", "2011/04/01"}, {{18, "2010/04/01"}}},
+    {"LinesOfAValueAreExaminedAgain", {},
+     {Label("事業所 管理者職名"), "施設長", Label("事業所 管理者氏名"), "桜井", "</td>", "</html>"},
+     {{16, "施設長 事業所 管理者氏名 桜井"}, {15, "桜井"}}},
+    {"MailAddressJoinsItsNoprintPieces", {},
+     Page({Row("事業所の連絡先 電子メールアドレス",
+               {"<!--", "--><span class=\"noprint\">info.sakura</span><!--",
+                "--><span class=\"print_only\">（画像）</span><!--", "<span class=\"noprint\">x</span>",
+                "--><span class=\"noprint\">@</span><!--", "--><span class=\"noprint\">example.jp</span><!--", "-->"})}),
+     {{14, "info.sakura@example.jp"}}},
+    {"MailAddressKeepsTheFacilityPageValue", {{14, "a@b.jp"}},
+     Page({Row("事業所の連絡先 電子メールアドレス", {"--><span class=\"noprint\">c@d.jp</span><!--"})}),
+     {{14, "a@b.jp"}}},
+};
+
+class ServicePageTest : public ParserFixture, public ::testing::WithParamInterface<ServiceCase> {};
+
+TEST_P(ServicePageTest, FillsTheFieldsOfThePage) {
+  for (const auto& [field, value] : GetParam().before) state.FacilityFields[field] = value;
+  site.AddGet(ServiceUrl(kLink), Joined(GetParam().lines));
+  ParseServiceDetail(run, kLink);
+  EXPECT_THAT(site.Requests(), ElementsAre("GET " + ServiceUrl(kLink)));
+  ExpectFields(GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServicePageTest, ::testing::ValuesIn(kServiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ServiceParserTest = ParserFixture;
+
+// The CSV row of the record as it stands.
+std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields, kCsvColumns) + "\r\n"; }
+
+TEST_F(ServiceParserTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
+  site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
+  site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
+  ParseFacilityDetail(run, testing::kSakuraLink);
+  const FacilityFields facilityPage = state.FacilityFields;
+  ParseServiceDetail(run, testing::kSakuraLink);
+
+  FacilityFields expected = facilityPage;
+  expected[1] = "さくらのさと さぎょうしょ";
+  expected[4] = "〒101-0021";
+  expected[14] = "info.sakura@sakura-no-sato.example.jp";
+  expected[15] = "桜井 花子";
+  expected[16] = "施設長";
+  expected[17] = "2006/10/01";
+  expected[18] = "2006/10/01";
+  expected[19] = "2022/10/01";
+  expected[20] = "JR山手線「秋葉原駅」電気街口から徒歩８分 東京メトロ銀座線「末広町駅」から徒歩３分";
+  EXPECT_EQ(state.FacilityFields, expected);
+  EXPECT_EQ(CsvText(), RowOf(expected));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(ServiceParserTest, WritesTheRowWhenNoPageArrives) {
+  state.FacilityFields[0] = "さくらの里 作業所";
+  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
+  const FacilityFields before = state.FacilityFields;
+  ParseServiceDetail(run, kLink);
+  EXPECT_EQ(state.FacilityFields, before);
+  EXPECT_EQ(CsvText(), RowOf(before));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(ServiceParserTest, WritesTheRowOfAPageWithoutLabels) {
+  site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
+  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
+  ParseServiceDetail(run, kLink);
+  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+}
+
+TEST_F(ServiceParserTest, ReadsABrokenOffPageUpToItsLastLine) {
+  site.AddGet(ServiceUrl(kLink), BrokenPage("service_truncated.html"));
+  ParseServiceDetail(run, kLink);
+  ExpectFields({{0, "さくらの里作業所"},
+                {1, "さくらのさと さぎょうしょ"},
+                {4, "〒101-0021"},
+                {7, "03-3251-4120（代表）"},
+                {14, "info.sakura@"}});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+}
+
+TEST_F(ServiceParserTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWritten) {
+  site.AddGet(ServiceUrl(kLink),
+              Joined({"<tr>", Label("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}));
+  StopDuringRequestOf(ServiceUrl(kLink));
+  ParseServiceDetail(run, kLink);
+  ExpectFields({});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(ServiceParserTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWritten) {
+  site.AddGet(ServiceUrl(kLink), Joined({Label("事業所の所在地"), "〒100-0001 東京都", "</td>",
+                                         Label("事業所の名称"), "名前", "</td>", "</html>"}));
+  StopDuringRequestOf(ServiceUrl(kLink));
+  state.FacilityFields[5] = "東京都千代田区";
+  ParseServiceDetail(run, kLink);
+  // Polled before the value's first line: nothing was gathered, so no postal code.
+  ExpectFields({{5, "東京都千代田区"}});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+}
+
+}  // namespace
+}  // namespace kazerune
