@@ -1,11 +1,42 @@
+// The program: one copy at a time, the main window, and the event loop.
+
+#include <exception>
+
 #include <QApplication>
-#include <QWidget>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "main/desktop_site.h"
+#include "main/local_path.h"
+#include "main/message_helper.h"
+#include "main/save_dialog.h"
+#include "main/single_instance.h"
+#include "main/unizorvik.h"
+
+using namespace kazerune::gui;
 
 int main(int argc, char** argv) {
+  // A second copy ends at once and shows nothing.
+  const SingleInstance instance;
+  if (!instance.Acquired()) return 1;
+
   QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle("Kazerune");
-  window.setFixedSize(454, 394);
-  window.show();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("Kazerune"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("kazerune"));
+  DesktopMessageHelper messages;
+  try {
+    const std::filesystem::path programFolder = LocalPath(QCoreApplication::applicationDirPath());
+    DesktopSaveDialog saveDialog;
+    DesktopSite site(programFolder / IniFileName);
+    TFrmMain FrmMain({programFolder, messages, saveDialog,
+                      [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
+                      [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }});
+    // Ends the event loop without closing the window (no settings are saved).
+    QObject::connect(&FrmMain, &TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(0); });
+    FrmMain.show();
+    QApplication::exec();
+  } catch (const std::exception& error) {
+    messages.Show(nullptr, QString::fromUtf8(error.what()), QStringLiteral("Kazerune"), MsgOk | MsgIconError);
+  }
+  return 0;
 }

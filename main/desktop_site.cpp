@@ -1,0 +1,13 @@
+#include "main/desktop_site.h"
+
+#include "net/scratch_file_site.h"
+#include "net/site_settings.h"
+
+namespace kazerune::gui {
+
+SiteConnection DesktopSite::Connect(const std::filesystem::path& scratchFile) {
+  if (!client_) client_ = std::make_unique<HttpClient>(ReadSiteSettings(settingsFile_));
+  return {std::make_unique<ScratchFileSite>(*client_, scratchFile), client_->Config()};
+}
+
+}  // namespace kazerune::gui

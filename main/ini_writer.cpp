@@ -1,0 +1,113 @@
+#include "main/ini_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "parse/text_routines.h"
+
+namespace kazerune::gui {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool SameName(std::string_view left, std::string_view right) {
+  return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
+    return std::tolower(a) == std::tolower(b);
+  });
+}
+
+bool IsComment(std::string_view line) {
+  line = Trimmed(line);
+  return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
+// The name of a "[name]" line; nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trimmed(line);
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+  return Trimmed(line.substr(1, line.size() - 2));
+}
+
+bool HasKey(std::string_view line, std::string_view key) {
+  const std::size_t equals = line.find('=');
+  return equals != std::string_view::npos && !IsComment(line) && SameName(Trimmed(line.substr(0, equals)), key);
+}
+
+// The file as lines without their ends, and the line end it uses.
+class IniText {
+ public:
+  explicit IniText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.starts_with(kByteOrderMark)) {
+      byteOrderMark_ = kByteOrderMark;
+      text.erase(0, kByteOrderMark.size());
+    }
+    const std::size_t firstBreak = text.find('\n');
+    if (firstBreak != std::string::npos) lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t stop = std::min(text.find('\n', start), text.size());
+      std::string line = text.substr(start, stop - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines_.push_back(std::move(line));
+      start = stop + 1;
+    }
+  }
+
+  void Set(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string entry = key + "=" + value;
+    auto header = std::ranges::find_if(lines_, [&](const std::string& line) {
+      const auto name = SectionName(line);
+      return name && SameName(*name, section);
+    });
+    if (header == lines_.end()) {
+      lines_.push_back("[" + section + "]");
+      lines_.push_back(entry);
+      return;
+    }
+    const auto end = std::find_if(header + 1, lines_.end(), [](const std::string& line) { return SectionName(line); });
+    const auto existing = std::find_if(header + 1, end, [&](const std::string& line) { return HasKey(line, key); });
+    if (existing != end) {
+      *existing = entry;
+      return;
+    }
+    auto after = end;
+    while (after != header + 1 && Trimmed(*(after - 1)).empty()) --after;
+    lines_.insert(after, entry);
+  }
+
+  std::string Text() const {
+    std::string text = byteOrderMark_;
+    for (const std::string& line : lines_) text += line + lineEnd_;
+    return text;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+#ifdef _WIN32
+  std::string lineEnd_ = "\r\n";
+#else
+  std::string lineEnd_ = "\n";
+#endif
+  std::string byteOrderMark_;
+};
+
+}  // namespace
+
+void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
+                  const std::vector<std::pair<std::string, std::string>>& keys) {
+  IniText text(file);
+  for (const auto& [key, value] : keys) text.Set(section, key, value);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text.Text();
+  out.close();
+  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + file.string());
+}
+
+}  // namespace kazerune::gui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kazerune::gui {
+
+// Sets keys of one section of an INI file in place, as the system's profile
+// functions write them: a key's line is replaced where the key exists
+// (section and key names matched without regard to case, as
+// net/ini_section.h reads them); a new key goes after the last entry of its
+// section; a missing section is added at the end of the file with its keys
+// in the given order. Every other line (comments, other sections) stays as it
+// was, and so does the file's line end. A missing file is created. Throws
+// std::runtime_error when the file cannot be written.
+void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
+                  const std::vector<std::pair<std::string, std::string>>& keys);
+
+}  // namespace kazerune::gui

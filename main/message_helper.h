@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kazerune::gui {
+
+// What a message box shows, as the flags of the system's message box: one
+// button set, one icon, the default button and whether it stays on top.
+enum MessageFlags : unsigned {
+  MsgOk = 0x0,
+  MsgYesNo = 0x4,
+  MsgIconError = 0x10,
+  MsgIconQuestion = 0x20,
+  MsgIconInformation = 0x40,
+  MsgDefButton2 = 0x100,
+  MsgTopmost = 0x40000,
+};
+
+enum class MessageAnswer { Ok, Yes, No };
+
+// Every message box of the program goes through here; the tests put a
+// scripted one in its place.
+class MessageHelper {
+ public:
+  virtual ~MessageHelper() = default;
+  // Shows the message modal to owner (may be null) and returns the button the
+  // user pressed; closing a Yes/No box counts as No.
+  virtual MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption,
+                                   unsigned flags) = 0;
+};
+
+// The desktop's message box.
+class DesktopMessageHelper final : public MessageHelper {
+ public:
+  MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption,
+                           unsigned flags) override;
+};
+
+}  // namespace kazerune::gui

@@ -1,0 +1,104 @@
+#include "main/w7taskbar.h"
+
+#include <QWidget>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shobjidl.h>
+#else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+#endif
+
+namespace kazerune::gui {
+
+#ifdef _WIN32
+
+namespace {
+
+ITaskbarList3* taskbarList = nullptr;
+HWND taskbarButton = nullptr;
+
+// The taskbar list has its progress interface from version 6.1 on. Without a
+// list of supported systems in the manifest, later versions report 6.2.
+bool SystemHasTaskbarProgress() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
+  if (!GetVersionExW(&version)) return false;
+  return version.dwMajorVersion >= 6 && version.dwMinorVersion >= 1;
+}
+
+TBPFLAG FlagOf(TTaskbarProgressState state) {
+  switch (state) {
+    case tbpsIndeterminate: return TBPF_INDETERMINATE;
+    case tbpsNormal: return TBPF_NORMAL;
+    case tbpsError: return TBPF_ERROR;
+    case tbpsPaused: return TBPF_PAUSED;
+    case tbpsNone: break;
+  }
+  return TBPF_NOPROGRESS;
+}
+
+}  // namespace
+
+bool InitializeTaskbarAPI(QWidget& window) {
+  if (taskbarList) return true;
+  if (!SystemHasTaskbarProgress()) return false;
+  ITaskbarList3* list = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&list)))) return false;
+  if (FAILED(list->HrInit())) {
+    list->Release();
+    return false;
+  }
+  taskbarList = list;
+  taskbarButton = reinterpret_cast<HWND>(window.winId());
+  return true;
+}
+
+void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
+  if (taskbarList) taskbarList->SetProgressValue(taskbarButton, completed, total);
+}
+
+void SetTaskbarProgressState(TTaskbarProgressState state) {
+  if (taskbarList) taskbarList->SetProgressState(taskbarButton, FlagOf(state));
+}
+
+#else
+
+namespace {
+
+bool sessionBusReady = false;
+
+// The launcher entry of the program's desktop file.
+void SendLauncherUpdate(const QVariantMap& properties) {
+  if (!sessionBusReady) return;
+  QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/kazerune"),
+                                                   QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                                   QStringLiteral("Update"));
+  update << QStringLiteral("application://kazerune.desktop") << properties;
+  QDBusConnection::sessionBus().send(update);
+}
+
+}  // namespace
+
+bool InitializeTaskbarAPI(QWidget&) {
+  sessionBusReady = QDBusConnection::sessionBus().isConnected();
+  return sessionBusReady;
+}
+
+void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
+  const double progress = total == 0 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total);
+  SendLauncherUpdate({{QStringLiteral("progress"), progress}, {QStringLiteral("progress-visible"), true}});
+}
+
+void SetTaskbarProgressState(TTaskbarProgressState state) {
+  SendLauncherUpdate({{QStringLiteral("progress-visible"), state != tbpsNone}});
+}
+
+#endif
+
+}  // namespace kazerune::gui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+namespace kazerune::gui {
+
+enum TTaskbarProgressState { tbpsNone, tbpsIndeterminate, tbpsNormal, tbpsError, tbpsPaused };
+
+// Progress on the program's taskbar button. On Windows this is the taskbar
+// list interface of the shell (from Windows 7 on); on Linux desktops the
+// launcher entry signal on the session bus, which the docks of KDE Plasma and
+// Ubuntu show. Elsewhere there is nothing to show it on.
+
+// Prepares the taskbar button of window; false when there is none to use.
+bool InitializeTaskbarAPI(QWidget& window);
+// Shows completed out of total on the button.
+void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total);
+// tbpsNone takes the progress off the button.
+void SetTaskbarProgressState(TTaskbarProgressState state);
+
+}  // namespace kazerune::gui
