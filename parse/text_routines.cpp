@@ -90,11 +90,8 @@ std::string DecodeLine(std::string_view rawLine) {
   const std::string_view line = Trimmed(rawLine);
   std::string out;
   out.reserve(line.size());
-  const bool wellFormed = DecodeUtf8(line, [&out](char32_t ch) {
-    if (ch < 0x80) {
-      out.push_back(static_cast<char>(ch));
-      return;
-    }
+  const auto appendAscii = [&out](std::string_view run) { out.append(run); };
+  const bool wellFormed = DecodeUtf8Runs(line, appendAscii, [&out](char32_t ch) {
     const auto code = UnicodeToCp932(ch);
     const auto back = code ? Cp932ToUnicode(*code) : std::nullopt;
     if (back) {

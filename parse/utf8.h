@@ -5,18 +5,21 @@
 
 namespace kazerune {
 
-// Decodes UTF-8 text, calling onChar(codePoint) for every character. Returns
-// false at the first malformed sequence (truncated, overlong, an encoded
-// surrogate, a stray continuation byte, a byte F5 to FF, beyond U+10FFFF).
-template <typename OnChar>
-bool DecodeUtf8(std::string_view text, OnChar&& onChar) {
+// Decodes UTF-8 text, calling onAscii(run) for every run of ASCII characters
+// and onChar(codePoint) for every other character. Returns false at the first
+// malformed sequence (truncated, overlong, an encoded surrogate, a stray
+// continuation byte, a byte F5 to FF, beyond U+10FFFF).
+template <typename OnAscii, typename OnChar>
+bool DecodeUtf8Runs(std::string_view text, OnAscii&& onAscii, OnChar&& onChar) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
     const unsigned char lead = *p;
     if (lead < 0x80) {
-      onChar(static_cast<char32_t>(lead));
-      ++p;
+      const auto* runEnd = p + 1;
+      while (runEnd < end && *runEnd < 0x80) ++runEnd;
+      onAscii(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(runEnd - p)));
+      p = runEnd;
       continue;
     }
     int length;
@@ -41,6 +44,18 @@ bool DecodeUtf8(std::string_view text, OnChar&& onChar) {
     p += length;
   }
   return true;
+}
+
+// Decodes UTF-8 text, calling onChar(codePoint) for every character; false at
+// the first malformed sequence.
+template <typename OnChar>
+bool DecodeUtf8(std::string_view text, OnChar&& onChar) {
+  return DecodeUtf8Runs(
+      text,
+      [&onChar](std::string_view run) {
+        for (char c : run) onChar(static_cast<char32_t>(c));
+      },
+      onChar);
 }
 
 // Appends the UTF-8 form of a character.
