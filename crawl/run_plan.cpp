@@ -4,6 +4,7 @@
 #include "crawl/run_context.h"
 #include "crawl/search.h"
 #include "crawl/services.h"
+#include "crawl/site_reachability.h"
 
 namespace kazerune {
 
@@ -22,6 +23,10 @@ void SearchTowns(RunContext& run) {
     if (comma != std::string::npos) {
       state.StatusCaption = "[" + town.substr(comma + 1) + "] 施設情報";
       SearchTown(run, town.substr(0, comma), serviceParameter);
+      if (SiteUnreachable(run.site)) {
+        run.flags.FRowWritten = kSiteUnreachable;
+        break;
+      }
     }
     if (run.stop.Requested()) break;
   }

@@ -1,16 +1,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kazerune {
 
 struct RunContext;
+class StopRequest;
 
-// A fresh _TOKEN from the site's search entry page; empty when none was found.
+// A fresh _TOKEN from the site's search entry page, as the page gives it;
+// empty when none was found.
 std::string GetToken(RunContext& run);
 
 // Searches one town for the run's services and has every facility listed on
-// the result page parsed and written.
+// the result page parsed and written, in page order.
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter);
+
+// The search form body; the token is percent-encoded where it holds anything
+// but letters, digits and "-._~".
+std::string SearchFormBody(const std::string& token, const std::string& townCode,
+                           const std::string& serviceParameter);
+
+// The detail links of a result page (the text after "?" of each detail
+// button's address) in page order, duplicates kept; a link holding a blank,
+// a control character or "#" is passed over. The scan ends after the line at
+// which a stop is requested.
+std::vector<std::string> DetailLinks(const std::vector<std::string>& lines, const StopRequest& stop);
 
 }  // namespace kazerune

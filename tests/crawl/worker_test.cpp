@@ -55,6 +55,8 @@ TEST_F(WorkerFixture, EmptyTownListWritesTheHeaderAloneAndEnds) {
 
 TEST_F(WorkerFixture, WalksTownsInOrderAndStopsAfterTheTownOfACancel) {
   host.towns = {"01101,北海道札幌市中央区", "no comma", "13101,東京都千代田区", "13102,東京都中央区"};
+  site.AddGet("https://www.wam.go.jp/sfkohyoout/COP000100E0000.do", "");  // the site answers
+  site.AddPost("/sfkohyoout/COP000101E01.do", "");
   std::unique_ptr<TMyThread> worker = MakeWorker();
   int steps = 0;
   host.onEvent = [&](const std::string& event) {
@@ -63,8 +65,9 @@ TEST_F(WorkerFixture, WalksTownsInOrderAndStopsAfterTheTownOfACancel) {
   worker->Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker->Wait();
-  EXPECT_THAT(host.Events(), ElementsAre("BuildTownList", "InitProgress 4", "StepProgress", "StepProgress",
-                                         "StepProgress", "EndRun"));
+  EXPECT_THAT(host.Events(),
+              ElementsAre("BuildTownList", "InitProgress 4", "StepProgress", "ShowStatus [北海道札幌市中央区] 施設情報 取得中 0件/0件",
+                          "StepProgress", "StepProgress", "ShowStatus [東京都千代田区] 施設情報 取得中 0件/0件", "EndRun"));
 }
 
 TEST_F(WorkerFixture, MarksTheRunInProgressBeforeTheThreadRuns) {

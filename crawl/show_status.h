@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kazerune {
+
+struct RunContext;
+
+// Shows StatusCaption + " 取得中 " + FacilityIndex + "件/" + FacilityCount + "件"
+// in the status label, through Synchronize; the counters are read there.
+void ShowStatus(RunContext& run);
+
+}  // namespace kazerune

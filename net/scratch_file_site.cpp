@@ -1,0 +1,52 @@
+#include "net/scratch_file_site.h"
+
+#include <array>
+#include <chrono>
+
+#include "parse/page_lines.h"
+
+namespace kazerune {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The waits before the second and the third attempt.
+constexpr std::array<milliseconds, 2> kRetryWaits = {milliseconds(2'000), milliseconds(5'000)};
+
+bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.status >= 500; }
+
+}  // namespace
+
+ScratchFileSite::ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock)
+    : client_(client), scratchFile_(std::move(scratchFile)), clock_(clock) {}
+
+Page ScratchFileSite::Get(const std::string& url) {
+  return Fetch([&] { return client_.HttpGetToFile(url, scratchFile_); });
+}
+
+Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
+  return Fetch([&] { return client_.HttpPostToFile(body, scratchFile_, path); });
+}
+
+Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
+  HttpResult result = attempt();
+  Pause();
+  for (const milliseconds wait : kRetryWaits) {
+    if (!WorthRetrying(result)) break;
+    clock_.SleepFor(wait);
+    result = attempt();
+    Pause();
+  }
+  if (WorthRetrying(result)) {
+    ++failuresInARow_;
+    return {};
+  }
+  ++responsesReceived_;
+  failuresInARow_ = 0;
+  return {true, ReadLines(scratchFile_)};
+}
+
+void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }
+
+}  // namespace kazerune

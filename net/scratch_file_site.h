@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "crawl/site_access.h"
+#include "net/clock.h"
+#include "net/http_client.h"
+
+namespace kazerune {
+
+// The disclosure site as one run sees it: every request is stored in the
+// scratch file, followed by the configured pause, and read back as lines.
+// A request that gets no response or a 5xx answer is tried again up to two
+// more times, after 2 s and then 5 s; only then does it count as failed and
+// give no lines. Requests go strictly one at a time. Make one per run: the
+// counts are the run's.
+class ScratchFileSite final : public SiteAccess {
+ public:
+  ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock = DefaultClock());
+
+  Page Get(const std::string& url) override;
+  Page Post(const std::string& body, const std::string& path) override;
+  int ResponsesReceived() const override { return responsesReceived_; }
+  int FailuresInARow() const override { return failuresInARow_; }
+
+ private:
+  Page Fetch(const std::function<HttpResult()>& attempt);
+  void Pause();
+
+  HttpClient& client_;
+  const std::filesystem::path scratchFile_;
+  Clock& clock_;
+  int responsesReceived_ = 0;
+  int failuresInARow_ = 0;
+};
+
+}  // namespace kazerune

@@ -1,0 +1,63 @@
+#include "net/site_settings.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "net/ini_section.h"
+
+namespace kazerune {
+
+namespace {
+
+bool IsHostNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+bool IsPort(std::string_view text) {
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  return error == std::errc() && end == text.data() + text.size() && port >= 1 && port <= 65535;
+}
+
+// A host name with an optional ":port", nothing that could change the rest
+// of an address.
+bool IsHost(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view name = text.substr(0, colon);
+  if (name.empty() || name.find_first_not_of(".-") == std::string_view::npos) return false;
+  for (const char c : name) {
+    if (!IsHostNameChar(c)) return false;
+  }
+  return colon == std::string_view::npos || IsPort(text.substr(colon + 1));
+}
+
+bool ReadPause(std::string_view text, int& pauseMs) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return false;
+  pauseMs = value;
+  return true;
+}
+
+const std::string* Value(const std::map<std::string, std::string>& values, const char* key) {
+  const auto found = values.find(key);
+  return found == values.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile) {
+  SiteConfig config;
+  const auto values = ReadIniSection(settingsFile, "Site");
+  if (const std::string* host = Value(values, "host"); host && IsHost(*host)) config.host = *host;
+  if (const std::string* httpHost = Value(values, "httphost"); httpHost && IsHost(*httpHost)) {
+    config.httpHost = *httpHost;
+  }
+  if (const std::string* caFile = Value(values, "cafile")) {
+    config.caFile = (settingsFile.parent_path() / *caFile).string();
+  }
+  if (const std::string* pause = Value(values, "pausems")) ReadPause(*pause, config.pauseMs);
+  return config;
+}
+
+}  // namespace kazerune
