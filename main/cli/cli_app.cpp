@@ -1,0 +1,167 @@
+#include "main/cli/cli_app.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "areas/area_database.h"
+#include "areas/area_list.h"
+#include "areas/prefectures.h"
+#include "crawl/services.h"
+#include "crawl/worker.h"
+#include "main/cli/cli_host.h"
+#include "net/http_client.h"
+#include "net/scratch_file_site.h"
+#include "net/site_settings.h"
+
+namespace kazerune {
+
+namespace {
+
+// A mistake in what the user asked for: exit code 2, nothing written.
+class BadArguments : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
+  return options.dbDir ? std::filesystem::path(*options.dbDir) : programFolder / "db";
+}
+
+// The site settings of the settings file, overridden by the options.
+SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
+  SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
+  if (options.site) config.host = *options.site;
+  if (options.httpSite) config.httpHost = *options.httpSite;
+  if (options.caFile) config.caFile = *options.caFile;
+  if (options.pauseMs) {
+    if (*options.pauseMs < 0) throw BadArguments("--pause-ms は 0 以上で指定してください。");
+    config.pauseMs = *options.pauseMs;
+  }
+  return config;
+}
+
+std::vector<bool> CheckedServices(const std::vector<std::string>& codes) {
+  std::vector<bool> checked(kServiceCount, codes.empty());
+  for (const std::string& code : codes) {
+    const auto found = std::find_if(ServiceCodes.begin(), ServiceCodes.end(),
+                                    [&code](const Service& service) { return service.code == code; });
+    if (found == ServiceCodes.end()) throw BadArguments("サービスのコードがありません: " + code);
+    checked[found - ServiceCodes.begin()] = true;
+  }
+  return checked;
+}
+
+void CheckPrefecture(int number) {
+  if (number < 1 || number > kPrefectureCount) {
+    throw BadArguments("都道府県の番号は 1〜47 です: " + std::to_string(number));
+  }
+}
+
+std::vector<AreaItem> CheckedAreas(const CliOptions& options, AreaDatabase& database) {
+  std::vector<AreaItem> areas;
+  if (options.prefecture == 0) {
+    for (std::string_view name : PrefectureNames()) areas.push_back({std::string(name), false});
+    for (int number : options.prefectures) {
+      CheckPrefecture(number);
+      areas[number - 1].checked = true;
+    }
+    return areas;
+  }
+  CheckPrefecture(options.prefecture);
+  for (const std::string& name : LoadAreaList(database, options.prefecture)) areas.push_back({name, false});
+  for (const std::string& city : options.cities) {
+    const auto found = std::find_if(areas.begin(), areas.end(), [&city](const AreaItem& item) { return item.text == city; });
+    if (found == areas.end()) {
+      throw BadArguments("都道府県 " + std::to_string(options.prefecture) + " に市区町村がありません: " + city);
+    }
+    found->checked = true;
+  }
+  return areas;
+}
+
+RunInputs Inputs(const CliOptions& options, AreaDatabase& database) {
+  RunInputs inputs;
+  inputs.outputPath = options.out;
+  inputs.newInfo = options.newInfo;
+  inputs.servicesChecked = CheckedServices(options.services);
+  inputs.areaMode = options.prefecture;
+  inputs.areas = CheckedAreas(options, database);
+  return inputs;
+}
+
+int ListAreas(const CliOptions& options, AreaDatabase& database, std::ostream& out) {
+  if (options.listAreasOf != 0) CheckPrefecture(options.listAreasOf);
+  const std::vector<std::string> names = LoadAreaList(database, options.listAreasOf);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (options.listAreasOf == 0) out << i + 1 << "\t";
+    out << names[i] << "\n";
+  }
+  return kExitRowsWritten;
+}
+
+int ListServices(std::ostream& out) {
+  for (int index = 0; index < kServiceCount; ++index) {
+    out << index << "\t" << ServiceCodes[index].code << "\t" << ServiceCodes[index].name << "\n";
+  }
+  return kExitRowsWritten;
+}
+
+int Crawl(const CliOptions& options, const std::filesystem::path& programFolder, AreaDatabase& database,
+          std::ostream& err, bool terminal, WorkerWatcher watcher) {
+  const RunInputs inputs = Inputs(options, database);
+  const SiteConfig config = SiteSettings(options, programFolder);
+  std::error_code ignored;
+  std::filesystem::remove(inputs.outputPath, ignored);
+
+  HttpClient client(config);
+  const std::filesystem::path scratchFile = DbFolder(options, programFolder) / "tmp.dat";
+  ScratchFileSite site(client, scratchFile);
+  RunFlags flags;
+  CliHost host(database, flags, err, DefaultClock(), terminal);
+  TMyThread worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
+  worker.Start();
+  watcher(&worker);
+  host.WaitForEnd();
+  worker.Wait();
+  watcher(nullptr);
+
+  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  経過: "
+      << FormatDuration(host.ElapsedSeconds()) << "\n";
+  if (!worker.FailureMessage().empty()) {
+    err << "エラー: " << worker.FailureMessage() << "\n";
+    return kExitFailure;
+  }
+  if (worker.Terminated()) {
+    err << "キャンセルしました。出力ファイルにはそれまでの行が残っています。\n";
+    return kExitCancelled;
+  }
+  if (flags.FRowWritten == kSiteUnreachable) {
+    err << "公表サイトに接続できませんでした。\n";
+    return kExitSiteUnreachable;
+  }
+  if (flags.FRowWritten == kNoRowWritten) {
+    err << "該当する施設情報は見つかりませんでした。\n";
+    return kExitNoFacility;
+  }
+  return kExitRowsWritten;
+}
+
+}  // namespace
+
+int RunCli(const CliOptions& options, const std::filesystem::path& programFolder, std::ostream& out,
+           std::ostream& err, bool terminal, WorkerWatcher watcher) {
+  try {
+    if (options.action == CliOptions::Action::ListServices) return ListServices(out);
+    AreaDatabase database(DbFolder(options, programFolder) / "zrk_data.db");
+    if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, out);
+    return Crawl(options, programFolder, database, err, terminal, watcher);
+  } catch (const BadArguments& error) {
+    err << error.what() << "\n";
+    return kExitBadArguments;
+  } catch (const std::exception& error) {
+    err << "エラー: " << error.what() << "\n";
+    return kExitFailure;
+  }
+}
+
+}  // namespace kazerune

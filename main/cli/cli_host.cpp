@@ -1,0 +1,56 @@
+#include "main/cli/cli_host.h"
+
+#include "areas/area_list.h"
+
+namespace kazerune {
+
+CliHost::CliHost(AreaDatabase& database, RunFlags& flags, std::ostream& err, const Clock& clock, bool terminal)
+    : database_(database), flags_(flags), err_(err), terminal_(terminal), progress_(clock, terminal) {}
+
+void CliHost::Synchronize(const std::function<void()>& call) {
+  std::lock_guard lock(callMutex_);
+  call();
+}
+
+std::vector<std::string> CliHost::BuildTownList(const RunInputs& inputs) {
+  return kazerune::BuildTownList(database_, inputs.areaMode, inputs.areas);
+}
+
+void CliHost::InitProgress(int max) {
+  progress_.InitTowns(max);
+  Show();
+}
+
+void CliHost::StepProgress() {
+  progress_.StepTown();
+  Show();
+}
+
+void CliHost::ShowStatus(const std::string& text) {
+  progress_.SetStatus(text);
+  Show();
+}
+
+void CliHost::EndRun(TMyThread&) {
+  if (terminal_) err_ << "\r" << progress_.Text(flags_.rowCount) << "\x1b[K\n" << std::flush;
+  std::lock_guard lock(endMutex_);
+  ended_ = true;
+  endSignal_.notify_all();
+}
+
+void CliHost::WaitForEnd() {
+  std::unique_lock lock(endMutex_);
+  endSignal_.wait(lock, [this] { return ended_; });
+}
+
+void CliHost::Show() {
+  const auto line = progress_.Take(flags_.rowCount);
+  if (!line) return;
+  if (terminal_) {
+    err_ << "\r" << *line << "\x1b[K" << std::flush;
+  } else {
+    err_ << *line << "\n" << std::flush;
+  }
+}
+
+}  // namespace kazerune

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kazerune {
+
+// What the command line asked for.
+struct CliOptions {
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas };
+  Action action = Action::Run;
+
+  std::string out;
+  std::vector<int> prefectures;          // all-prefectures mode
+  int prefecture = 0;                    // one-prefecture mode, with cities
+  std::vector<std::string> cities;
+  std::vector<std::string> services;     // site codes; empty: all
+  bool newInfo = false;
+  int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
+
+  std::optional<std::string> site, httpSite, caFile, dbDir;
+  std::optional<int> pauseMs;
+};
+
+// The parsed options, or the text to print and the exit code (help: 0, a
+// mistake: 2).
+struct CliExit {
+  std::string text;
+  int code;
+};
+std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* argv);
+
+}  // namespace kazerune

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "net/clock.h"
+
+namespace kazerune {
+
+// The command line's progress line: the town (i/n), the status text (its
+// caption and the facility j/m), rows written, elapsed time and an estimate of the time left.
+// On a terminal every change is shown (rewritten in place by the caller);
+// otherwise at most one line every few seconds.
+class ProgressLine {
+ public:
+  ProgressLine(const Clock& clock, bool everyChange);
+
+  void InitTowns(int count);
+  void StepTown();
+  void SetStatus(const std::string& status);
+
+  // The line to show now, or nothing when it is too soon for another line.
+  std::optional<std::string> Take(int rows);
+  // The line as it stands, always.
+  std::string Text(int rows) const;
+
+  int TownsDone() const { return town_; }
+  double ElapsedSeconds() const;
+
+ private:
+  const Clock& clock_;
+  const bool everyChange_;
+  const Clock::TimePoint start_;
+  std::optional<Clock::TimePoint> lastShown_;
+  int towns_ = 0;
+  int town_ = 0;
+  std::string status_;
+};
+
+// "h:mm:ss"
+std::string FormatDuration(double seconds);
+
+}  // namespace kazerune
