@@ -106,25 +106,25 @@ int ListServices(std::ostream& out) {
   return kExitRowsWritten;
 }
 
-int Crawl(const CliOptions& options, const std::filesystem::path& programFolder, AreaDatabase& database,
-          std::ostream& err, bool terminal, WorkerWatcher watcher) {
+int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const RunInputs inputs = Inputs(options, database);
-  const SiteConfig config = SiteSettings(options, programFolder);
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
 
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, programFolder) / "tmp.dat";
-  ScratchFileSite site(client, scratchFile);
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
-  CliHost host(database, flags, err, DefaultClock(), terminal);
+  CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
   TMyThread worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
   worker.Start();
-  watcher(&worker);
+  environment.watcher(&worker);
   host.WaitForEnd();
   worker.Wait();
-  watcher(nullptr);
+  environment.watcher(nullptr);
 
+  std::ostream& err = environment.err;
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  経過: "
       << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
@@ -148,18 +148,17 @@ int Crawl(const CliOptions& options, const std::filesystem::path& programFolder,
 
 }  // namespace
 
-int RunCli(const CliOptions& options, const std::filesystem::path& programFolder, std::ostream& out,
-           std::ostream& err, bool terminal, WorkerWatcher watcher) {
+int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
-    if (options.action == CliOptions::Action::ListServices) return ListServices(out);
-    AreaDatabase database(DbFolder(options, programFolder) / "zrk_data.db");
-    if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, out);
-    return Crawl(options, programFolder, database, err, terminal, watcher);
+    if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
+    AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
+    if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
+    return Crawl(options, environment, database);
   } catch (const BadArguments& error) {
-    err << error.what() << "\n";
+    environment.err << error.what() << "\n";
     return kExitBadArguments;
   } catch (const std::exception& error) {
-    err << "エラー: " << error.what() << "\n";
+    environment.err << "エラー: " << error.what() << "\n";
     return kExitFailure;
   }
 }

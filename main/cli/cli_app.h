@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "main/cli/cli_options.h"
+#include "net/clock.h"
 
 namespace kazerune {
 
@@ -23,9 +24,17 @@ enum CliExitCode {
 // so that Ctrl+C can reach the run.
 using WorkerWatcher = void (*)(TMyThread*);
 
-// Carries out what the options ask for. `programFolder` holds the db folder
-// (unless --db names another); `terminal` says whether standard error is one.
-int RunCli(const CliOptions& options, const std::filesystem::path& programFolder, std::ostream& out,
-           std::ostream& err, bool terminal, WorkerWatcher watcher);
+// Where the command line runs and reports.
+struct CliEnvironment {
+  std::filesystem::path programFolder;  // holds the db folder (unless --db names another)
+  std::ostream& out;
+  std::ostream& err;
+  bool terminal;                        // standard error is a terminal
+  Clock& clock;
+  WorkerWatcher watcher;
+};
+
+// Carries out what the options ask for; returns the exit code.
+int RunCli(const CliOptions& options, const CliEnvironment& environment);
 
 }  // namespace kazerune

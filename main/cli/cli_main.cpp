@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), ProgramFolder(), std::cout, std::cerr,
-                          StandardErrorIsTerminal(), WatchWorker);
+  const kazerune::CliEnvironment environment{
+      ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
+  return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), environment);
 }

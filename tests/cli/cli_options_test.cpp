@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
+
+#include "main/cli/cli_options.h"
+
+namespace kazerune {
+namespace {
+
+std::variant<CliOptions, CliExit> Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "kazerune-cli");
+  return ParseCliOptions(static_cast<int>(args.size()), args.data());
+}
+
+struct MistakeCase {
+  const char* name;
+  std::vector<const char*> args;
+};
+
+void PrintTo(const MistakeCase& c, std::ostream* os) { *os << c.name; }
+
+class CliMistakeTest : public ::testing::TestWithParam<MistakeCase> {};
+
+TEST_P(CliMistakeTest, ExitsWithCode2AndAMessage) {
+  const auto result = Parse(GetParam().args);
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  EXPECT_EQ(std::get<CliExit>(result).code, 2);
+  EXPECT_FALSE(std::get<CliExit>(result).text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliMistakeTest,
+    ::testing::Values(MistakeCase{"NoOutput", {"--prefectures", "1"}},
+                      MistakeCase{"NoArea", {"--out", "x.csv"}},
+                      MistakeCase{"BothAreaModes", {"--out", "x.csv", "--prefectures", "1", "--prefecture", "13", "--cities", "港区"}},
+                      MistakeCase{"PrefectureWithoutCities", {"--out", "x.csv", "--prefecture", "13"}},
+                      MistakeCase{"CitiesWithoutPrefecture", {"--out", "x.csv", "--prefectures", "13", "--cities", "港区"}},
+                      MistakeCase{"NewInfoWithOnePrefecture", {"--out", "x.csv", "--prefecture", "13", "--cities", "港区", "--new-info"}},
+                      MistakeCase{"NewInfoWithServices", {"--out", "x.csv", "--prefectures", "13", "--new-info", "--services", "11"}},
+                      MistakeCase{"NotANumber", {"--out", "x.csv", "--prefectures", "1,x"}},
+                      MistakeCase{"UnknownOption", {"--bogus"}},
+                      MistakeCase{"TwoActions", {"--list-areas", "--list-services"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
+  const auto result = Parse({"--out", "x.csv", "--prefectures", "1,13", "--services", "11,15", "--site",
+                             "127.0.0.1:8443", "--pause-ms", "0"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
+  const auto& options = std::get<CliOptions>(result);
+  EXPECT_EQ(options.action, CliOptions::Action::Run);
+  EXPECT_EQ(options.prefectures, (std::vector<int>{1, 13}));
+  EXPECT_EQ(options.services, (std::vector<std::string>{"11", "15"}));
+  EXPECT_EQ(options.site, "127.0.0.1:8443");
+  EXPECT_EQ(options.pauseMs, 0);
+  EXPECT_FALSE(options.httpSite);
+}
+
+TEST(CliOptionsTest, ReadsCitiesOfOnePrefecture) {
+  const auto result = Parse({"--out", "x.csv", "--prefecture", "13", "--cities", "千代田区,港区"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
+  EXPECT_EQ(std::get<CliOptions>(result).cities, (std::vector<std::string>{"千代田区", "港区"}));
+}
+
+TEST(CliOptionsTest, ListAreasTakesAnOptionalPrefecture) {
+  const auto all = Parse({"--list-areas"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(all));
+  EXPECT_EQ(std::get<CliOptions>(all).action, CliOptions::Action::ListAreas);
+  EXPECT_EQ(std::get<CliOptions>(all).listAreasOf, 0);
+  const auto one = Parse({"--list-areas", "13"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(one));
+  EXPECT_EQ(std::get<CliOptions>(one).listAreasOf, 13);
+}
+
+TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
+  const auto result = Parse({"--help"});
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  const auto& help = std::get<CliExit>(result);
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.text.find("使い方"), std::string::npos);
+  EXPECT_NE(help.text.find("--prefectures"), std::string::npos);
+  EXPECT_NE(help.text.find("新着情報のみを取得する"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kazerune
