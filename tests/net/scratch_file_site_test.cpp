@@ -1,0 +1,118 @@
+#include "net/scratch_file_site.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/loopback_site.h"
+#include "tests/support/test_files.h"
+
+namespace kazerune {
+namespace {
+
+using testing::FakeClock;
+using testing::LoopbackSite;
+using testing::SiteAnswer;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+
+SiteConfig PacedConfig(const LoopbackSite& site) {
+  SiteConfig config = site.Config();
+  config.pauseMs = 300;
+  return config;
+}
+
+// Records every wait of the clock together with the number of requests the
+// site had received by then: "2:300" is a pause of 300 ms after the second.
+struct ScratchFileSiteTest : ::testing::Test {
+  LoopbackSite site;
+  TempDir dir;
+  FakeClock clock;
+  HttpClient client{PacedConfig(site)};
+  ScratchFileSite scratch{client, dir / "tmp.dat", clock};
+  std::vector<std::string> waits;
+
+  ScratchFileSiteTest() {
+    clock.onSleep = [this](std::chrono::milliseconds wait) {
+      waits.push_back(std::to_string(site.Requests().size()) + ":" + std::to_string(wait.count()));
+    };
+  }
+  std::string Url(const std::string& target) const { return "https://" + site.HttpsHost() + target; }
+};
+
+struct RetryCase {
+  const char* name;
+  std::vector<int> statuses;  // of the answers in turn
+  bool post;
+  bool arrived;
+  std::vector<std::string> waits;
+};
+
+struct RetryTest : ScratchFileSiteTest, ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(RetryTest, TriesAgainAfterServerErrorsAndPausesAfterEveryAttempt) {
+  const RetryCase& c = GetParam();
+  std::vector<SiteAnswer> answers;
+  for (const int status : c.statuses) {
+    answers.push_back({.status = status, .body = "answer " + std::to_string(status) + "\r\nline 2"});
+  }
+  site.Serve(c.post ? "POST" : "GET", c.post ? kSearchPath : "/page", answers);
+
+  const Page page = c.post ? scratch.Post("&a=1", kSearchPath) : scratch.Get(Url("/page"));
+
+  EXPECT_THAT(waits, ElementsAreArray(c.waits));
+  EXPECT_EQ(page.arrived, c.arrived);
+  if (c.arrived) {
+    EXPECT_THAT(page.lines, ElementsAre("answer " + std::to_string(c.statuses.back()), "line 2"));
+  } else {
+    EXPECT_THAT(page.lines, IsEmpty());
+  }
+  EXPECT_EQ(scratch.ResponsesReceived(), c.arrived ? 1 : 0);
+  EXPECT_EQ(scratch.FailuresInARow(), c.arrived ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RetryTest,
+    ::testing::Values(RetryCase{"FirstAnswer", {200}, false, true, {"1:300"}},
+                      RetryCase{"NotFoundIsAnAnswer", {404}, false, true, {"1:300"}},
+                      RetryCase{"SecondAnswer", {503, 200}, false, true, {"1:300", "1:2000", "2:300"}},
+                      RetryCase{"ThirdAnswer", {500, 502, 200}, false, true,
+                                {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
+                      RetryCase{"ThreeServerErrors", {503}, false, false,
+                                {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
+                      RetryCase{"PostRetried", {503, 200}, true, true, {"1:300", "1:2000", "2:300"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAnswer) {
+  WriteFileBytes(dir / "tmp.dat", "<html>the answer to an earlier request</html>");
+  const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
+  const Page page = scratch.Get(closed);
+  EXPECT_FALSE(page.arrived);
+  EXPECT_THAT(page.lines, IsEmpty());
+  EXPECT_THAT(clock.Sleeps(), ElementsAre(std::chrono::milliseconds(300), std::chrono::milliseconds(2000),
+                                          std::chrono::milliseconds(300), std::chrono::milliseconds(5000),
+                                          std::chrono::milliseconds(300)));
+}
+
+TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
+  site.AddGet("/page", "ok");
+  const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
+  scratch.Get(closed);
+  scratch.Get(closed);
+  EXPECT_EQ(scratch.FailuresInARow(), 2);
+  EXPECT_EQ(scratch.ResponsesReceived(), 0);
+  EXPECT_TRUE(scratch.Get(Url("/page")).arrived);
+  EXPECT_EQ(scratch.FailuresInARow(), 0);
+  EXPECT_EQ(scratch.ResponsesReceived(), 1);
+  scratch.Get(closed);
+  EXPECT_EQ(scratch.FailuresInARow(), 1);
+  EXPECT_EQ(scratch.ResponsesReceived(), 1);
+}
+
+}  // namespace
+}  // namespace kazerune

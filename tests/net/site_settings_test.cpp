@@ -1,0 +1,74 @@
+#include "net/site_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_files.h"
+
+namespace kazerune {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct SettingsCase {
+  const char* name;
+  std::string ini;
+  std::string host, httpHost, caFile;  // caFile relative to the settings file's folder
+  int pauseMs;
+};
+
+struct SiteSettingsTest : ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SiteSettingsTest, ReadsTheSiteSection) {
+  const SettingsCase& c = GetParam();
+  TempDir dir;
+  WriteFileBytes(dir / "zrk.ini", c.ini);
+  const SiteConfig config = ReadSiteSettings(dir / "zrk.ini");
+  EXPECT_EQ(config.host, c.host);
+  EXPECT_EQ(config.httpHost, c.httpHost);
+  EXPECT_EQ(config.caFile, c.caFile.empty() ? "" : (dir / c.caFile).string());
+  EXPECT_EQ(config.pauseMs, c.pauseMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SiteSettingsTest,
+    ::testing::Values(
+        SettingsCase{"NoSiteSection", "[Config]\r\nAreaSel=1\r\n", "www.wam.go.jp", "", "", 300},
+        SettingsCase{"EveryKey",
+                     "[Config]\r\nHost=other.example\r\n[Site]\r\nHost=127.0.0.1:8443\r\nHttpHost=127.0.0.1:8080\r\n"
+                     "CaFile=certs/ca.pem\r\nPauseMs=0\r\n",
+                     "127.0.0.1:8443", "127.0.0.1:8080", "certs/ca.pem", 0},
+        SettingsCase{"NamesWithoutRegardToCaseBlanksAndComments",
+                     "\xEF\xBB\xBF; settings\n[ site ]\n  # a comment\n  HOST = mirror.example \npausems=1500\n",
+                     "mirror.example", "", "", 1500},
+        SettingsCase{"FirstOfRepeatedKeys", "[Site]\nHost=first.example\nHost=second.example\n", "first.example", "",
+                     "", 300},
+        SettingsCase{"EmptyValuesKeepDefaults", "[Site]\nHost=\nHttpHost=\nCaFile=\nPauseMs=\n", "www.wam.go.jp",
+                     "", "", 300},
+        SettingsCase{"HostsThatWouldChangeTheAddress",
+                     "[Site]\nHost=evil.example/path?\nHttpHost=user@evil.example\n", "www.wam.go.jp", "", "", 300},
+        SettingsCase{"BadPorts", "[Site]\nHost=site.example:99999\nHttpHost=site.example:\n", "www.wam.go.jp", "",
+                     "", 300},
+        SettingsCase{"HostWithBlank", "[Site]\nHost=a b.example\n", "www.wam.go.jp", "", "", 300},
+        SettingsCase{"NegativePause", "[Site]\nPauseMs=-5\n", "www.wam.go.jp", "", "", 300},
+        SettingsCase{"PauseNotANumber", "[Site]\nPauseMs=300ms\n", "www.wam.go.jp", "", "", 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiteSettingsFileTest, MissingFileGivesTheDefaults) {
+  TempDir dir;
+  const SiteConfig config = ReadSiteSettings(dir / "zrk.ini");
+  EXPECT_EQ(config.host, "www.wam.go.jp");
+  EXPECT_EQ(config.HttpUrl("/x"), "http://www.wam.go.jp/x");
+  EXPECT_EQ(config.pauseMs, 300);
+  EXPECT_TRUE(config.caFile.empty());
+}
+
+TEST(SiteSettingsFileTest, AbsoluteCaFileStaysAsItIs) {
+  TempDir dir;
+  const std::string bundle = (dir / "elsewhere.pem").string();
+  WriteFileBytes(dir / "zrk.ini", "[Site]\nCaFile=" + bundle + "\n");
+  EXPECT_EQ(ReadSiteSettings(dir / "zrk.ini").caFile, bundle);
+}
+
+}  // namespace
+}  // namespace kazerune
