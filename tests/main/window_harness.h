@@ -1,0 +1,125 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "main/message_helper.h"
+#include "main/save_dialog.h"
+#include "main/unizorvik.h"
+#include "tests/support/fake_site.h"
+#include "tests/support/test_files.h"
+
+namespace kazerune::testing {
+
+// A message box as the window asked for it.
+struct ShownMessage {
+  QString text;
+  QString caption;
+  unsigned flags = 0;
+};
+
+// Records every message and answers the Yes/No questions from a script
+// (No once the script is used up).
+class ScriptedMessages final : public gui::MessageHelper {
+ public:
+  std::deque<gui::MessageAnswer> answers;
+  std::vector<ShownMessage> shown;
+  // Runs when a message is shown, before it is answered.
+  std::function<void(const ShownMessage&)> onShow;
+
+  gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags) override;
+  QStringList Captions() const;
+};
+
+// Answers the save dialog with a fixed path, or cancels it.
+class ScriptedSaveDialog final : public gui::SaveDialog {
+ public:
+  std::optional<QString> answer;
+  std::vector<gui::SaveDialogRequest> requests;
+
+  std::optional<QString> Execute(QWidget* owner, const gui::SaveDialogRequest& request) override;
+};
+
+// Holds every site request of a run until the test opens it: the worker
+// waits inside the request, the window stays free.
+class RequestGate {
+ public:
+  void Attach(FakeSite& site);
+  // Requests that have come to the gate so far.
+  int Arrived() const;
+  void Open();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable opened_;
+  int arrived_ = 0;
+  bool open_ = false;
+};
+
+// The towns of the test database: 東京都 (13) has 千代田区 13101, 中央区 13102
+// and 港区 13103; 北海道 (1) has 札幌市中央区 01101 and 函館市 01202; 青森県
+// (2) has none.
+inline constexpr int kTokyo = 13;
+inline constexpr int kHokkaido = 1;
+inline constexpr int kAomori = 2;
+
+// A window on a program folder of its own, with scripted messages and save
+// dialog, a fake site (no pages unless a test adds them) and a record of the
+// files it asked to open and of its requests to end the program.
+class WindowHarness {
+ public:
+  // withDatabase false leaves db/zrk_data.db out (the db folder is there).
+  explicit WindowHarness(bool withDatabase = true);
+  ~WindowHarness();
+
+  TempDir folder;
+  ScriptedMessages messages;
+  ScriptedSaveDialog saveDialog;
+  FakeSite site;  // the site of every run unless siteFactory is replaced
+  RequestGate gate;
+  gui::SiteFactory siteFactory;
+  QStringList opened;
+  int terminations = 0;
+  std::unique_ptr<gui::TFrmMain> window;
+
+  // Makes and shows the window and lets its start-up check run.
+  gui::TFrmMain& Open();
+
+  std::filesystem::path DatabaseFile() const { return folder / "db" / "zrk_data.db"; }
+  std::filesystem::path IniFile() const { return folder / "db" / "zrk.ini"; }
+  void WriteIni(const std::string& text) const { WriteFileBytes(IniFile(), text); }
+  std::string IniText() const { return ReadFileBytes(IniFile()); }
+  // Runs a statement on the test database.
+  void ChangeDatabase(const std::string& sql) const;
+};
+
+// The user's actions.
+// Toggles an item's check box with the space key.
+void ToggleWithSpace(gui::TCheckListBox& list, int row);
+// Toggles an item's check box with a mouse click on it.
+void ToggleWithMouse(gui::TCheckListBox& list, int row);
+// Picks a combo entry from the keyboard, as the user does (the combo's own
+// signal runs, unlike a change from code).
+void PickArea(gui::TFrmMain& window, int index);
+// Ticks the given items of a list, from code.
+void Tick(gui::TCheckListBox& list, const std::vector<int>& rows);
+// The ticks of a list as "1" and "0" characters.
+std::string Ticks(const gui::TCheckListBox& list);
+QStringList Items(const gui::TCheckListBox& list);
+
+// Whether the selection is unlocked and Cancel is off, as when no run is going on.
+bool IsIdle(const gui::TFrmMain& window);
+// Whether the selection is locked and Cancel is on, as during a run.
+bool IsLocked(const gui::TFrmMain& window);
+
+}  // namespace kazerune::testing
