@@ -49,6 +49,7 @@ struct LoopbackSite::Listener {
     if (!server->is_valid()) throw std::runtime_error("loopback site: server not valid");
     server->set_keep_alive_timeout(1);  // an idle connection does not hold up the shut-down for long
     server->set_keep_alive_max_count(1000);
+    server->set_tcp_nodelay(true);  // no wait for delayed acknowledgements between header and body
     const auto handler = [&site, secure](const httplib::Request& request, httplib::Response& response) {
       site.Answer(request, response, secure);
     };
