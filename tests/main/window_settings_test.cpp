@@ -1,0 +1,165 @@
+// The selection kept in db/zrk.ini: restored at start, saved when the idle
+// window closes.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+#include "main/check_list_box.h"
+#include "tests/main/window_harness.h"
+
+using namespace kazerune::gui;
+using namespace kazerune::testing;
+
+class WindowSettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FirstStartTicksNothing();
+  void MissingKeysTickEverything_data();
+  void MissingKeysTickEverything();
+  void ServiceTicksAreReadByPosition_data();
+  void ServiceTicksAreReadByPosition();
+  void AreaSelOutsideTheComboLeavesItWithoutSelection_data();
+  void AreaSelOutsideTheComboLeavesItWithoutSelection();
+  void PrefectureCitiesRoundTrip();
+  void CityTicksFollowPositionsWhenTheCitiesChanged();
+  void SaveLeavesTheRestOfTheFileAsItWas();
+  void NothingIsWrittenWithoutTheDbFolder();
+};
+
+void WindowSettingsTest::FirstStartTicksNothing() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  QCOMPARE(Ticks(*window.clstArea), std::string(47, '0'));
+  QCOMPARE(Ticks(*window.clstService), std::string(29, '0'));
+  QVERIFY(!window.chkArea->isChecked());
+  QVERIFY(!window.chkService->isChecked());
+  QCOMPARE(window.clstArea->ItemIndex(), 0);
+  QCOMPARE(window.clstService->ItemIndex(), 0);
+  QCOMPARE(window.cmbArea->currentIndex(), 0);
+}
+
+void WindowSettingsTest::MissingKeysTickEverything_data() {
+  QTest::addColumn<QString>("ini");
+  QTest::newRow("empty file") << "";
+  QTest::newRow("empty Config") << "[Config]\n";
+  QTest::newRow("no Config") << "[Site]\nPauseMs=0\n";
+  QTest::newRow("lists missing") << "[Config]\nAreaSel=0\n";
+  QTest::newRow("lists empty") << "[Config]\nAreaSelect=\nItemSelect=\n";
+}
+
+void WindowSettingsTest::MissingKeysTickEverything() {
+  QFETCH(QString, ini);
+  WindowHarness harness;
+  harness.WriteIni(ini.toStdString());
+  TFrmMain& window = harness.Open();
+  QCOMPARE(Ticks(*window.clstArea), std::string(47, '1'));
+  QCOMPARE(Ticks(*window.clstService), std::string(29, '1'));
+  QVERIFY(window.chkArea->isChecked());
+  QVERIFY(window.chkService->isChecked());
+  QCOMPARE(window.clstArea->ItemIndex(), 0);
+  QCOMPARE(window.clstService->ItemIndex(), 0);
+  QVERIFY(harness.messages.shown.empty());
+}
+
+void WindowSettingsTest::ServiceTicksAreReadByPosition_data() {
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("ticks");
+  QTest::addColumn<bool>("allBox");
+  QTest::addColumn<int>("current");
+  const std::string none(29, '0');
+  QTest::newRow("1x1") << "1x1" << QString::fromStdString("101" + none.substr(3)) << false << 0;
+  QTest::newRow("first tick current") << "0001" << QString::fromStdString("0001" + none.substr(4)) << false << 3;
+  QTest::newRow("none ticked") << QString::fromStdString(none) << QString::fromStdString(none) << false << 0;
+  QTest::newRow("longer than the list") << QString(40, '1') << QString(29, '1') << true << 0;
+}
+
+void WindowSettingsTest::ServiceTicksAreReadByPosition() {
+  QFETCH(QString, stored);
+  QFETCH(QString, ticks);
+  QFETCH(bool, allBox);
+  QFETCH(int, current);
+  WindowHarness harness;
+  harness.WriteIni("[Config]\nItemSelect=" + stored.toStdString() + "\nAreaSelect=0\n");
+  TFrmMain& window = harness.Open();
+  QCOMPARE(QString::fromStdString(Ticks(*window.clstService)), ticks);
+  QCOMPARE(window.chkService->isChecked(), allBox);
+  QCOMPARE(window.clstService->ItemIndex(), current);
+}
+
+void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection_data() {
+  QTest::addColumn<QString>("areaSel");
+  QTest::addColumn<int>("comboIndex");
+  QTest::newRow("99") << "99" << -1;
+  QTest::newRow("48") << "48" << -1;
+  QTest::newRow("not a number") << "abc" << 0;
+  QTest::newRow("negative") << "-3" << 0;
+}
+
+void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection() {
+  QFETCH(QString, areaSel);
+  QFETCH(int, comboIndex);
+  WindowHarness harness;
+  harness.WriteIni("[Config]\nAreaSel=" + areaSel.toStdString() + "\nAreaSelect=01\nItemSelect=1\n");
+  TFrmMain& window = harness.Open();
+  QCOMPARE(window.cmbArea->currentIndex(), comboIndex);
+  QCOMPARE(window.clstArea->Count(), 47);
+  QCOMPARE(Ticks(*window.clstArea), "01" + std::string(45, '0'));
+  window.close();
+  QCOMPARE(harness.IniText(), "[Config]\nAreaSel=" + std::to_string(comboIndex) + "\nAreaSelect=01" +
+                                  std::string(45, '0') + "\nItemSelect=1" + std::string(28, '0') + "\n");
+}
+
+void WindowSettingsTest::PrefectureCitiesRoundTrip() {
+  WindowHarness harness;
+  TFrmMain& first = harness.Open();
+  PickArea(first, kTokyo);
+  Tick(*first.clstArea, {1, 2});
+  Tick(*first.clstService, {2, 5});
+  QVERIFY(first.close());
+  const std::string services = "001001" + std::string(23, '0');
+  QCOMPARE(harness.IniText(), "[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=" + services + "\n");
+
+  TFrmMain& second = harness.Open();
+  QCOMPARE(second.cmbArea->currentIndex(), kTokyo);
+  QCOMPARE(Items(*second.clstArea), (QStringList{"千代田区", "中央区", "港区"}));
+  QCOMPARE(Ticks(*second.clstArea), std::string("011"));
+  QCOMPARE(second.clstArea->ItemIndex(), 1);
+  QVERIFY(!second.chkArea->isChecked());
+  QCOMPARE(Ticks(*second.clstService), services);
+  QCOMPARE(second.clstService->ItemIndex(), 2);
+}
+
+void WindowSettingsTest::CityTicksFollowPositionsWhenTheCitiesChanged() {
+  WindowHarness harness;
+  harness.WriteIni("[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=1\n");
+  harness.ChangeDatabase("DELETE FROM T01_CITY WHERE CityID = '13101'");
+  TFrmMain& window = harness.Open();
+  QCOMPARE(Items(*window.clstArea), (QStringList{"中央区", "港区"}));
+  QCOMPARE(Ticks(*window.clstArea), std::string("01"));
+}
+
+void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
+  WindowHarness harness;
+  const std::string site = "; where the site is\r\n[Site]\r\nHost=127.0.0.1:8443\r\nCaFile=C:\\certs\\my ca.pem\r\n\r\n";
+  harness.WriteIni(site + "[config]\r\nitemselect=1\r\nOther=\"kept\"\r\n\r\n[Later]\r\nx=1\r\n");
+  TFrmMain& window = harness.Open();
+  Tick(*window.clstService, {1});
+  QVERIFY(window.close());
+  QCOMPARE(harness.IniText(), site + "[config]\r\nItemSelect=11" + std::string(27, '0') +
+                                  "\r\nOther=\"kept\"\r\nAreaSel=0\r\nAreaSelect=" + std::string(47, '1') +
+                                  "\r\n\r\n[Later]\r\nx=1\r\n");
+}
+
+void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  std::filesystem::remove_all(harness.folder / "db");
+  QVERIFY(window.close());
+  QVERIFY(!std::filesystem::exists(harness.folder / "db"));
+  QVERIFY(harness.messages.shown.empty());
+}
+
+QTEST_MAIN(WindowSettingsTest)
+#include "window_settings_test.moc"
