@@ -24,6 +24,14 @@ bool SectionHeader(std::string_view line, std::string& name) {
   return true;
 }
 
+// The value without a comment after it: from a ";" that follows a blank.
+std::string_view WithoutComment(std::string_view value) {
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) return Trimmed(value.substr(0, i));
+  }
+  return value;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ReadIniSection(const std::filesystem::path& file, const std::string& section) {
@@ -39,7 +47,7 @@ std::map<std::string, std::string> ReadIniSection(const std::filesystem::path& f
     if (SectionHeader(line, current) || current != wanted) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    values.try_emplace(Lowered(Trimmed(line.substr(0, equals))), Trimmed(line.substr(equals + 1)));
+    values.try_emplace(Lowered(Trimmed(line.substr(0, equals))), WithoutComment(Trimmed(line.substr(equals + 1))));
   }
   return values;
 }

@@ -9,7 +9,7 @@ namespace kazerune {
 // The keys of one section of an INI file and their values, both trimmed;
 // keys in lower case, since section and key names are matched without regard
 // to case. The first of repeated keys counts. Lines starting with ";" or "#"
-// are comments. A missing or unreadable file has empty sections.
+// are comments, and so is the rest of a value from a ";" after a blank. A missing or unreadable file has empty sections.
 std::map<std::string, std::string> ReadIniSection(const std::filesystem::path& file, const std::string& section);
 
 }  // namespace kazerune

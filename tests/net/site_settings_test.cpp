@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"NamesWithoutRegardToCaseBlanksAndComments",
                      "\xEF\xBB\xBF; settings\n[ site ]\n  # a comment\n  HOST = mirror.example \npausems=1500\n",
                      "mirror.example", "", "", 1500},
+        SettingsCase{"CommentsAfterValues",
+                     "[Site]\nHost=www.wam.go.jp        ; the HTTPS host\nHttpHost=plain.example\t; plain\n"
+                     "CaFile=certs/a;b.pem ; extra bundle\nPauseMs=250 ; milliseconds\n",
+                     "www.wam.go.jp", "plain.example", "certs/a;b.pem", 250},
         SettingsCase{"FirstOfRepeatedKeys", "[Site]\nHost=first.example\nHost=second.example\n", "first.example", "",
                      "", 300},
         SettingsCase{"EmptyValuesKeepDefaults", "[Site]\nHost=\nHttpHost=\nCaFile=\nPauseMs=\n", "www.wam.go.jp",
