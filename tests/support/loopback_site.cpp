@@ -96,6 +96,11 @@ void LoopbackSite::Serve(const std::string& method, const std::string& target, s
   answered_[{method, target}] = 0;
 }
 
+void LoopbackSite::AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body) {
+  std::lock_guard lock(mutex_);
+  postsByBody_.push_back({path, bodyPart, {.body = body}});
+}
+
 std::string LoopbackSite::HttpsHost() const { return "127.0.0.1:" + std::to_string(https_->port); }
 std::string LoopbackSite::HttpHost() const { return "127.0.0.1:" + std::to_string(http_->port); }
 std::string LoopbackSite::CaFile() const { return (files_ / "ca.pem").string(); }
@@ -129,20 +134,30 @@ int LoopbackSite::ClosedPort() {
 }
 
 void LoopbackSite::Answer(const httplib::Request& request, httplib::Response& response, bool secure) {
-  const std::string key = request.method == "POST" ? request.target.substr(0, request.target.find('?')) : request.target;
-  SiteAnswer answer{.status = 404, .body = "<html><body>no such page</body></html>"};
+  SiteAnswer answer;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back({secure, request.method, request.target, request.version,
                          {request.headers.begin(), request.headers.end()}, request.body});
-    const auto found = pages_.find({request.method, key});
-    if (found != pages_.end() && !found->second.empty()) {
-      std::size_t& turn = answered_[found->first];
-      answer = found->second[std::min(turn, found->second.size() - 1)];
-      ++turn;
-    }
+    answer = AnswerOf(request);
   }
   Deliver(answer, response);
+}
+
+SiteAnswer LoopbackSite::AnswerOf(const httplib::Request& request) {
+  const bool post = request.method == "POST";
+  const std::string key = post ? request.target.substr(0, request.target.find('?')) : request.target;
+  if (post) {
+    for (const PostByBody& route : postsByBody_) {
+      if (route.path == key && request.body.find(route.bodyPart) != std::string::npos) return route.answer;
+    }
+  }
+  const auto found = pages_.find({request.method, key});
+  if (found == pages_.end() || found->second.empty()) {
+    return {.status = 404, .body = "<html><body>no such page</body></html>"};
+  }
+  std::size_t& turn = answered_[found->first];
+  return found->second[std::min(turn++, found->second.size() - 1)];
 }
 
 void LoopbackSite::Deliver(const SiteAnswer& answer, httplib::Response& response) {

@@ -67,6 +67,9 @@ class LoopbackSite {
   void AddGet(const std::string& target, SiteAnswer answer) { Serve("GET", target, {std::move(answer)}); }
   void AddPost(const std::string& path, const std::string& body) { AddPost(path, SiteAnswer{.body = body}); }
   void AddPost(const std::string& path, SiteAnswer answer) { Serve("POST", path, {std::move(answer)}); }
+  // Answers a POST to the path whose form body contains bodyPart; it comes
+  // before an answer of AddPost for the same path.
+  void AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body);
   // Answers the requests in turn; the last answer repeats.
   void Serve(const std::string& method, const std::string& target, std::vector<SiteAnswer> answers);
 
@@ -87,6 +90,8 @@ class LoopbackSite {
   struct Listener;
 
   void Answer(const httplib::Request& request, httplib::Response& response, bool secure);
+  // The answer to a request, counting its turn; called under the lock.
+  SiteAnswer AnswerOf(const httplib::Request& request);
   void Deliver(const SiteAnswer& answer, httplib::Response& response);
   // Waits until the site shuts down (a minute at most).
   void WaitForShutDown();
@@ -99,6 +104,11 @@ class LoopbackSite {
   bool stopping_ = false;
   std::map<std::pair<std::string, std::string>, std::vector<SiteAnswer>> pages_;
   std::map<std::pair<std::string, std::string>, std::size_t> answered_;
+  struct PostByBody {
+    std::string path, bodyPart;
+    SiteAnswer answer;
+  };
+  std::vector<PostByBody> postsByBody_;
   std::vector<RecordedRequest> requests_;
 };
 
