@@ -1,0 +1,401 @@
+// A run seen from the window: Start's checks and the save dialog, the cancel
+// and close state machine, and the outcome of a run.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "main/check_list_box.h"
+#include "main/desktop_site.h"
+#include "parse/cp932.h"
+#include "parse/facility_record.h"
+#include "tests/main/window_harness.h"
+#include "tests/support/loopback_site.h"
+#include "tests/support/site_pages.h"
+
+using namespace kazerune;
+using namespace kazerune::gui;
+using namespace kazerune::testing;
+
+namespace {
+
+const QString kUnreachable = "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+constexpr unsigned kNotice = MsgOk | MsgIconInformation | MsgTopmost;
+constexpr int kIdleWaitMs = 20000;
+
+// 東京都 ticked in the prefecture list and every service: a run over its
+// three towns.
+void SelectTokyo(TFrmMain& window) {
+  Tick(*window.clstArea, {kTokyo - 1});
+  window.chkService->setChecked(true);
+}
+
+// Starts a run into out.csv of the harness's folder, held at the site's first
+// request.
+QString StartHeldRun(WindowHarness& harness) {
+  TFrmMain& window = *harness.window;
+  harness.gate.Attach(harness.site);
+  SelectTokyo(window);
+  const QString output = QString::fromStdString((harness.folder / "out.csv").string());
+  harness.saveDialog.answer = output;
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  return output;
+}
+
+// The fixture site of tests/data/pages/site on the loopback site; the search
+// form answers the towns in the order of the routes.
+void ServeOnLoopback(LoopbackSite& site) {
+  std::map<std::string, std::vector<SiteAnswer>> posts;
+  for (const SiteRoute& route : ReadSiteRoutes(TestData("pages/site"))) {
+    if (route.method == "GET") {
+      site.AddGet(route.target, ReadFileBytes(route.page));
+    } else {
+      posts[route.target].push_back(SiteAnswer{.body = ReadFileBytes(route.page)});
+    }
+  }
+  for (auto& [path, answers] : posts) site.Serve("POST", path, std::move(answers));
+}
+
+}  // namespace
+
+class WindowRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartChecksTheSelectionInOrder_data();
+  void StartChecksTheSelectionInOrder();
+  void CancelledSaveDialogStartsNothing();
+  void CsvExtensionIsAddedUnlessPresent_data();
+  void CsvExtensionIsAddedUnlessPresent();
+  void FileThatCannotBeDeletedStopsTheStart();
+  void CancelAnsweredNoLetsTheRunGoOn();
+  void CancelAnsweredYesEndsQuietlyWhenTheWorkerStops();
+  void SecondCancelFreesTheWindowAtOnce();
+  void NextRunWaitsForTheWorkerLetGoOf();
+  void CloseAnsweredNoChangesNothing();
+  void ConfirmedCloseEndsTheProgramAfterTheWorker();
+  void CancelAfterAConfirmedCloseEndsAtOnce();
+  void CloseConfirmedWhileStoppingEndsTheProgram();
+  void FailureOfTheRunIsShownBeforeItsOutcome();
+  void CompletedRunOffersToOpenTheFile_data();
+  void CompletedRunOffersToOpenTheFile();
+};
+
+void WindowRunTest::StartChecksTheSelectionInOrder_data() {
+  QTest::addColumn<int>("comboIndex");
+  QTest::addColumn<bool>("newInfo");
+  QTest::addColumn<bool>("areaTicked");
+  QTest::addColumn<bool>("serviceTicked");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<unsigned>("flags");
+  QTest::newRow("new information for one prefecture, before the empty area list")
+      << kTokyo << true << false << false
+      << "新着情報の取得は市区町村ごとには指定できません。\r\n全都道府県一覧から都道府県を指定してください。"
+      << unsigned{MsgOk | MsgIconInformation};
+  QTest::newRow("no area") << 0 << false << false << true << "地域は1つ以上を指定してください。" << kNotice;
+  QTest::newRow("no service") << 0 << false << true << false << "サービスの種類は1つ以上を指定してください。" << kNotice;
+  QTest::newRow("new information needs no service") << 0 << true << true << false << QString() << 0u;
+}
+
+void WindowRunTest::StartChecksTheSelectionInOrder() {
+  QFETCH(int, comboIndex);
+  QFETCH(bool, newInfo);
+  QFETCH(bool, areaTicked);
+  QFETCH(bool, serviceTicked);
+  QFETCH(QString, message);
+  QFETCH(unsigned, flags);
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  if (comboIndex > 0) PickArea(window, comboIndex);
+  window.chkNew->setChecked(newInfo);
+  if (areaTicked) Tick(*window.clstArea, {0});
+  if (serviceTicked) Tick(*window.clstService, {0});
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  if (message.isEmpty()) {
+    QVERIFY(harness.messages.shown.empty());
+    QCOMPARE(harness.saveDialog.requests.size(), std::size_t{1});
+  } else {
+    QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+    QCOMPARE(harness.messages.shown[0].text, message);
+    QCOMPARE(harness.messages.shown[0].caption, QString("Error"));
+    QCOMPARE(harness.messages.shown[0].flags, flags);
+    QVERIFY(harness.saveDialog.requests.empty());
+  }
+  QVERIFY(window.btnAction->isEnabled());
+  QVERIFY(!window.btnCancel->isEnabled());
+}
+
+void WindowRunTest::CancelledSaveDialogStartsNothing() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  SelectTokyo(window);
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QCOMPARE(harness.saveDialog.requests.size(), std::size_t{1});
+  const SaveDialogRequest& request = harness.saveDialog.requests[0];
+  QCOMPARE(request.title, QString("取得情報の保存先を指定してください"));
+  QCOMPARE(request.filter, QString("CSVファイル (*.csv)|*.csv"));
+  QCOMPARE(request.fileName, QString("障害者福祉施設一覧.csv"));
+  QVERIFY(IsIdle(window));
+  QVERIFY(harness.messages.shown.empty());
+  QVERIFY(harness.site.Requests().empty());
+}
+
+void WindowRunTest::CsvExtensionIsAddedUnlessPresent_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("used");
+  QTest::newRow("no extension") << "list" << "list.csv";
+  QTest::newRow("another extension") << "list.txt" << "list.txt.csv";
+  QTest::newRow("upper case") << "list.CSV" << "list.CSV";
+  QTest::newRow("mixed case") << "list.Csv" << "list.Csv";
+  QTest::newRow("dot in the folder only") << "d.csv/list" << "d.csv/list.csv";
+}
+
+// The run also replaces an existing file of the final name without a question.
+void WindowRunTest::CsvExtensionIsAddedUnlessPresent() {
+  QFETCH(QString, typed);
+  QFETCH(QString, used);
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  std::filesystem::create_directories(harness.folder / "d.csv");
+  const std::filesystem::path expected = harness.folder / used.toStdString();
+  WriteFileBytes(expected, "an older file");
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / typed.toStdString()).string());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(ReadFileBytes(expected), ToShiftJis(CsvHeader(false)) + "\r\n");
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
+  QCOMPARE(harness.messages.shown[0].text, kUnreachable);
+  if (used != typed) QVERIFY(!std::filesystem::exists(harness.folder / typed.toStdString()));
+}
+
+void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  std::filesystem::create_directories(harness.folder / "busy.csv" / "inside");
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "busy.csv").string());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].text, QString("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"));
+  QCOMPARE(harness.messages.shown[0].caption, QString("Error"));
+  QCOMPARE(harness.messages.shown[0].flags, kNotice);
+  QVERIFY(IsIdle(window));
+  QVERIFY(harness.site.Requests().empty());
+}
+
+// Also: the progress and the status while the run is held, and Alt+C being
+// Cancel while Clear is locked.
+void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(IsLocked(window));
+  QCOMPARE(window.prgBar->maximum(), 3);
+  QCOMPARE(window.prgBar->value(), 1);
+  QCOMPARE(window.lblStatus->text(), QString("ページ情報を取得中です。しばらくお待ちください。"));
+  QCOMPARE(window.lblStatus->x() + window.lblStatus->width(), 444);
+  QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+  QTRY_COMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].text, QString("取得処理を中断します。\nよろしいですか？"));
+  QCOMPARE(harness.messages.shown[0].caption, QString("中断確認"));
+  QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgYesNo | MsgIconQuestion | MsgTopmost});
+  QVERIFY(IsLocked(window));
+  harness.gate.Open();
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
+  QCOMPARE(harness.messages.shown[1].text, kUnreachable);
+  QVERIFY(window.lblStatus->text().isEmpty());
+  QCOMPARE(window.prgBar->value(), 0);
+}
+
+void WindowRunTest::CancelAnsweredYesEndsQuietlyWhenTheWorkerStops() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  const QString output = StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QVERIFY(IsLocked(window));
+  harness.gate.Open();
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), QStringList{"中断確認"});
+  QCOMPARE(ReadFileBytes(output.toStdString()), ToShiftJis(CsvHeader(false)) + "\r\n");
+  QCOMPARE(harness.terminations, 0);
+}
+
+void WindowRunTest::SecondCancelFreesTheWindowAtOnce() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QVERIFY(IsIdle(window));
+  QVERIFY(window.lblStatus->text().isEmpty());
+  // The worker let go of still reports; nothing in the window changes.
+  QSignalSpy reported(&window, &TFrmMain::retiredWorkerReported);
+  harness.gate.Open();
+  QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kIdleWaitMs);
+  QVERIFY(IsIdle(window));
+  QVERIFY(window.lblStatus->text().isEmpty());
+  QCOMPARE(window.prgBar->value(), 0);
+  QCOMPARE(harness.messages.Captions(), QStringList{"中断確認"});
+}
+
+void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  // The old worker is still held; Start waits for it, serving its calls and
+  // timers (one opens the gate) but no user input.
+  QTimer::singleShot(50, [&harness] { harness.gate.Open(); });
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
+  QCOMPARE(harness.messages.shown[1].text, kUnreachable);
+}
+
+void WindowRunTest::CloseAnsweredNoChangesNothing() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(!window.close());
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].text, QString("取得処理の実行中ですが終了しますか？"));
+  QCOMPARE(harness.messages.shown[0].caption, QString("終了確認"));
+  QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgYesNo | MsgIconQuestion | MsgTopmost});
+  QVERIFY(IsLocked(window));
+  // The run is still an ordinary one: Cancel asks.
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"終了確認", "中断確認"}));
+  harness.gate.Open();
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.terminations, 0);
+  QVERIFY(!std::filesystem::exists(harness.IniFile()));
+}
+
+void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QVERIFY(!window.close());
+  QVERIFY(IsLocked(window));
+  QCOMPARE(harness.terminations, 0);
+  harness.gate.Open();
+  QTRY_COMPARE_WITH_TIMEOUT(harness.terminations, 1, kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
+  QVERIFY(!window.btnCancel->isEnabled());
+  QCOMPARE(harness.IniText(), "[Config]\nAreaSel=0\nAreaSelect=" + std::string(12, '0') + "1" + std::string(34, '0') +
+                                  "\nItemSelect=" + std::string(29, '1') + "\n");
+}
+
+void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QVERIFY(!window.close());
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QCOMPARE(harness.terminations, 1);
+  QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
+  QVERIFY(std::filesystem::exists(harness.IniFile()));
+}
+
+void WindowRunTest::CloseConfirmedWhileStoppingEndsTheProgram() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  StartHeldRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QVERIFY(!window.close());
+  QCOMPARE(harness.terminations, 0);
+  harness.gate.Open();
+  QTRY_COMPARE_WITH_TIMEOUT(harness.terminations, 1, kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "終了確認"}));
+}
+
+void WindowRunTest::FailureOfTheRunIsShownBeforeItsOutcome() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  harness.ChangeDatabase("DROP TABLE T01_CITY");
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"Error", "検索終了"}));
+  QVERIFY2(harness.messages.shown[0].text.contains("T01_CITY"), qPrintable(harness.messages.shown[0].text));
+  QCOMPARE(harness.messages.shown[1].text, QString("該当する施設情報は見つかりませんでした。"));
+  QCOMPARE(harness.messages.shown[1].flags, kNotice);
+}
+
+void WindowRunTest::CompletedRunOffersToOpenTheFile_data() {
+  QTest::addColumn<MessageAnswer>("answer");
+  QTest::addColumn<bool>("fileGone");
+  QTest::addColumn<QStringList>("captions");
+  QTest::addColumn<bool>("opened");
+  QTest::newRow("Yes") << MessageAnswer::Yes << false << QStringList{"処理確認"} << true;
+  QTest::newRow("No") << MessageAnswer::No << false << QStringList{"処理確認"} << false;
+  QTest::newRow("Yes, file gone") << MessageAnswer::Yes << true << QStringList{"処理確認", "Error"} << false;
+}
+
+// Against the loopback site, through the program's own site access set up
+// from the section "Site" of the settings file.
+void WindowRunTest::CompletedRunOffersToOpenTheFile() {
+  QFETCH(MessageAnswer, answer);
+  QFETCH(bool, fileGone);
+  QFETCH(QStringList, captions);
+  QFETCH(bool, opened);
+  LoopbackSite site;
+  ServeOnLoopback(site);
+  WindowHarness harness;
+  harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
+                   "\nPauseMs=0\n");
+  DesktopSite desktopSite(harness.IniFile());
+  harness.siteFactory = [&](const std::filesystem::path& scratchFile) { return desktopSite.Connect(scratchFile); };
+  TFrmMain& window = harness.Open();
+  PickArea(window, kTokyo);
+  Tick(*window.clstArea, {0, 2});
+  window.chkService->setChecked(true);
+  const std::filesystem::path output = harness.folder / "out.csv";
+  harness.saveDialog.answer = QString::fromStdString(output.string());
+  harness.messages.answers = {answer};
+  harness.messages.onShow = [&](const ShownMessage& message) {
+    if (message.caption == "処理確認" && fileGone) std::filesystem::remove(output);
+  };
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), captions);
+  QCOMPARE(harness.messages.shown[0].text, QString("情報の取得処理が完了しました。\n保存したファイルを開きますか？"));
+  QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost});
+  if (fileGone) {
+    QCOMPARE(harness.messages.shown[1].text, QString("該当するファイルが見つかりませんでした。"));
+  } else {
+    QVERIFY(ReadFileBytes(output).size() > ToShiftJis(CsvHeader(false)).size() + 2);
+  }
+  QCOMPARE(harness.opened, opened ? QStringList{QString::fromStdString(output.string())} : QStringList{});
+  QVERIFY(!std::filesystem::exists(harness.folder / "db" / "tmp.dat"));
+  QVERIFY(window.lblStatus->text().isEmpty());
+  QCOMPARE(window.prgBar->value(), 0);
+}
+
+QTEST_MAIN(WindowRunTest)
+#include "window_run_test.moc"
