@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
   openssl curl xvfb xauth fonts-ipafont-gothic
+  dbus-daemon
 )
 
 missing=()

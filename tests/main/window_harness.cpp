@@ -149,6 +149,21 @@ void PickArea(gui::TFrmMain& window, int index) {
   QTest::keyClick(&combo, index > 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
+void SelectTokyo(gui::TFrmMain& window) {
+  Tick(*window.clstArea, {kTokyo - 1});
+  window.chkService->setChecked(true);
+}
+
+QString StartHeldRun(WindowHarness& harness) {
+  gui::TFrmMain& window = *harness.window;
+  harness.gate.Attach(harness.site);
+  SelectTokyo(window);
+  const QString output = QString::fromStdString((harness.folder / "out.csv").string());
+  harness.saveDialog.answer = output;
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  return output;
+}
+
 void Tick(gui::TCheckListBox& list, const std::vector<int>& rows) {
   for (int row : rows) list.SetChecked(row, true);
 }

@@ -28,25 +28,6 @@ const QString kUnreachable = "サイトへのアクセスができませんで�
 constexpr unsigned kNotice = MsgOk | MsgIconInformation | MsgTopmost;
 constexpr int kIdleWaitMs = 20000;
 
-// 東京都 ticked in the prefecture list and every service: a run over its
-// three towns.
-void SelectTokyo(TFrmMain& window) {
-  Tick(*window.clstArea, {kTokyo - 1});
-  window.chkService->setChecked(true);
-}
-
-// Starts a run into out.csv of the harness's folder, held at the site's first
-// request.
-QString StartHeldRun(WindowHarness& harness) {
-  TFrmMain& window = *harness.window;
-  harness.gate.Attach(harness.site);
-  SelectTokyo(window);
-  const QString output = QString::fromStdString((harness.folder / "out.csv").string());
-  harness.saveDialog.answer = output;
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
-  return output;
-}
-
 // The fixture site of tests/data/pages/site on the loopback site; the search
 // form answers the towns in the order of the routes.
 void ServeOnLoopback(LoopbackSite& site) {
