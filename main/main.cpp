@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
 
 #include "main/desktop_site.h"
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kazerune"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kazerune"));
+  // The window speaks Japanese; so do the buttons of the message boxes and the save dialog.
+  QTranslator standardTexts;
+  if (standardTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&standardTexts);
+  }
   DesktopMessageHelper messages;
   try {
     const std::filesystem::path programFolder = LocalPath(QCoreApplication::applicationDirPath());

@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
   openssl curl xvfb xauth fonts-ipafont-gothic
-  dbus-daemon
+  dbus-daemon qt6-translations-l10n
 )
 
 missing=()
