@@ -154,14 +154,13 @@ void SelectTokyo(gui::TFrmMain& window) {
   window.chkService->setChecked(true);
 }
 
-QString StartHeldRun(WindowHarness& harness) {
+bool StartHeldRun(WindowHarness& harness) {
   gui::TFrmMain& window = *harness.window;
   harness.gate.Attach(harness.site);
   SelectTokyo(window);
-  const QString output = QString::fromStdString((harness.folder / "out.csv").string());
-  harness.saveDialog.answer = output;
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
   QTest::mouseClick(window.btnAction, Qt::LeftButton);
-  return output;
+  return QTest::qWaitFor([&harness] { return harness.gate.Arrived() > 0; }, 20000);
 }
 
 void Tick(gui::TCheckListBox& list, const std::vector<int>& rows) {

@@ -120,9 +120,10 @@ QStringList Items(const gui::TCheckListBox& list);
 // 東京都 ticked in the prefecture list and every service: a run over its
 // three towns.
 void SelectTokyo(gui::TFrmMain& window);
-// Starts a run of the harness's window into out.csv of its folder, held by
-// the gate at the site's first request; the path of the output file.
-QString StartHeldRun(WindowHarness& harness);
+// Starts a run of the harness's window into out.csv of its folder and waits
+// until the gate holds it at the site's first request; false when it never
+// got there.
+bool StartHeldRun(WindowHarness& harness);
 
 // Whether the selection is unlocked and Cancel is off, as when no run is going on.
 bool IsIdle(const gui::TFrmMain& window);

@@ -28,6 +28,16 @@ const QString kUnreachable = "サイトへのアクセスができませんで�
 constexpr unsigned kNotice = MsgOk | MsgIconInformation | MsgTopmost;
 constexpr int kIdleWaitMs = 20000;
 
+// A held run cancelled and, while it stops, cancelled again: the window lets
+// go of the worker, which is still held.
+bool LetGoOfHeldRun(WindowHarness& harness) {
+  if (!StartHeldRun(harness)) return false;
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
+  QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
+  return true;
+}
+
 // The fixture site of tests/data/pages/site on the loopback site; the search
 // form answers the towns in the order of the routes.
 void ServeOnLoopback(LoopbackSite& site) {
@@ -177,8 +187,7 @@ void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
   TFrmMain& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   QVERIFY(IsLocked(window));
   QCOMPARE(window.prgBar->maximum(), 3);
   QCOMPARE(window.prgBar->value(), 1);
@@ -201,26 +210,21 @@ void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
 void WindowRunTest::CancelAnsweredYesEndsQuietlyWhenTheWorkerStops() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  const QString output = StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
   QTest::mouseClick(window.btnCancel, Qt::LeftButton);
   QVERIFY(IsLocked(window));
   harness.gate.Open();
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), QStringList{"中断確認"});
-  QCOMPARE(ReadFileBytes(output.toStdString()), ToShiftJis(CsvHeader(false)) + "\r\n");
+  QCOMPARE(ReadFileBytes(harness.folder / "out.csv"), ToShiftJis(CsvHeader(false)) + "\r\n");
   QCOMPARE(harness.terminations, 0);
 }
 
 void WindowRunTest::SecondCancelFreesTheWindowAtOnce() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
-  harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QVERIFY(LetGoOfHeldRun(harness));
   QVERIFY(IsIdle(window));
   QVERIFY(window.lblStatus->text().isEmpty());
   // The worker let go of still reports; nothing in the window changes.
@@ -236,11 +240,7 @@ void WindowRunTest::SecondCancelFreesTheWindowAtOnce() {
 void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
-  harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QVERIFY(LetGoOfHeldRun(harness));
   // The old worker is still held; Start waits for it, serving its calls and
   // timers (one opens the gate) but no user input.
   QTimer::singleShot(50, [&harness] { harness.gate.Open(); });
@@ -253,8 +253,7 @@ void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
 void WindowRunTest::CloseAnsweredNoChangesNothing() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   QVERIFY(!window.close());
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text, QString("取得処理の実行中ですが終了しますか？"));
@@ -273,8 +272,7 @@ void WindowRunTest::CloseAnsweredNoChangesNothing() {
 void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
   QVERIFY(!window.close());
   QVERIFY(IsLocked(window));
@@ -290,8 +288,7 @@ void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
 void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
   QVERIFY(!window.close());
   QTest::mouseClick(window.btnCancel, Qt::LeftButton);
@@ -303,8 +300,7 @@ void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
 void WindowRunTest::CloseConfirmedWhileStoppingEndsTheProgram() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  StartHeldRun(harness);
-  QTRY_VERIFY_WITH_TIMEOUT(harness.gate.Arrived() > 0, kIdleWaitMs);
+  QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
   QTest::mouseClick(window.btnCancel, Qt::LeftButton);
   QVERIFY(!window.close());

@@ -64,7 +64,7 @@ void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
                       "Update", &listener, SLOT(Update(QString, QVariantMap))));
   WindowHarness harness;
   harness.Open();
-  StartHeldRun(harness);
+  QVERIFY(StartHeldRun(harness));
   QTRY_COMPARE(listener.updates.size(), 1);
   QCOMPARE(listener.updates[0].value("progress").toDouble(), 1.0 / 3.0);
   QCOMPARE(listener.updates[0].value("progress-visible").toBool(), true);
