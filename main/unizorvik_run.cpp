@@ -107,9 +107,14 @@ RunInputs TFrmMain::ReadRunInputs() const {
   return inputs;
 }
 
-// A worker let go of earlier is waited for first: one run at a time.
+// A worker let go of earlier is waited for first: one run at a time. A close
+// confirmed meanwhile ends the program instead.
 void TFrmMain::StartWorker() {
   JoinRetiredWorker();
+  if (RunStatus != kRunning) {
+    CompleteRun(RunStatus);
+    return;
+  }
   const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
   SiteConnection site = services_.siteFactory(scratchFile);
   auto worker = std::make_unique<TMyThread>(*this, FFlags, ReadRunInputs(),

@@ -68,6 +68,8 @@ class WindowRunTest : public QObject {
   void CancelAnsweredYesEndsQuietlyWhenTheWorkerStops();
   void SecondCancelFreesTheWindowAtOnce();
   void NextRunWaitsForTheWorkerLetGoOf();
+  void CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun();
+  void FailureToStartTheWorkerIsShownAndUnlocksTheWindow();
   void CloseAnsweredNoChangesNothing();
   void ConfirmedCloseEndsTheProgramAfterTheWorker();
   void CancelAfterAConfirmedCloseEndsAtOnce();
@@ -248,6 +250,35 @@ void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
   QCOMPARE(harness.messages.shown[1].text, kUnreachable);
+}
+
+void WindowRunTest::CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun() {
+  WindowHarness harness;
+  TFrmMain& window = harness.Open();
+  QVERIFY(LetGoOfHeldRun(harness));
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTimer::singleShot(20, [&window] { window.close(); });
+  QTimer::singleShot(60, [&harness] { harness.gate.Open(); });
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  // Ended as the Start click returns: no new run to wait for.
+  QCOMPARE(harness.terminations, 1);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "終了確認"}));
+  QVERIFY(std::filesystem::exists(harness.IniFile()));
+}
+
+void WindowRunTest::FailureToStartTheWorkerIsShownAndUnlocksTheWindow() {
+  WindowHarness harness;
+  harness.siteFactory = [](const std::filesystem::path&) -> SiteConnection {
+    throw std::runtime_error("no site access");
+  };
+  TFrmMain& window = harness.Open();
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});
+  QCOMPARE(harness.messages.shown[0].text, QString("no site access"));
+  QVERIFY(IsIdle(window));
+  QVERIFY(window.lblStatus->text().isEmpty());
 }
 
 void WindowRunTest::CloseAnsweredNoChangesNothing() {

@@ -26,6 +26,7 @@ class WindowSettingsTest : public QObject {
   void CityTicksFollowPositionsWhenTheCitiesChanged();
   void SaveLeavesTheRestOfTheFileAsItWas();
   void NothingIsWrittenWithoutTheDbFolder();
+  void FailedSaveIsShownAndTheWindowStillCloses();
 };
 
 void WindowSettingsTest::FirstStartTicksNothing() {
@@ -159,6 +160,17 @@ void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
   QVERIFY(window.close());
   QVERIFY(!std::filesystem::exists(harness.folder / "db"));
   QVERIFY(harness.messages.shown.empty());
+}
+
+void WindowSettingsTest::FailedSaveIsShownAndTheWindowStillCloses() {
+  WindowHarness harness;
+  // A link into a folder that does not exist: nothing to read, nowhere to write.
+  std::filesystem::create_symlink(harness.folder / "gone" / "zrk.ini", harness.IniFile());
+  TFrmMain& window = harness.Open();
+  QVERIFY(harness.messages.shown.empty());
+  QVERIFY(window.close());
+  QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});
+  QVERIFY(harness.messages.shown[0].text.contains("zrk.ini"));
 }
 
 QTEST_MAIN(WindowSettingsTest)
