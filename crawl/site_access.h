@@ -5,6 +5,8 @@
 
 namespace kazerune {
 
+class StopRequest;
+
 // One answer of the disclosure site as its callers read it back: the lines of
 // the body (split at CR, LF or CR LF, line ends removed). A request that got
 // no response gives arrived == false and no lines, never an earlier page.
@@ -28,6 +30,10 @@ class SiteAccess {
   // last one that did (after their retries).
   virtual int ResponsesReceived() const = 0;
   virtual int FailuresInARow() const = 0;
+
+  // The run's stop request; once it is set, a failed request is not tried
+  // again.
+  virtual void WatchStopRequest(const StopRequest& stop) { (void)stop; }
 };
 
 }  // namespace kazerune

@@ -30,6 +30,7 @@ void TMyThread::Execute() {
   RunState state;
   state.TempFileName = environment_.scratchFile;
   RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
+  environment_.site.WatchStopRequest(stop_);
   try {
     RunPlan(run);
   } catch (const std::exception& error) {

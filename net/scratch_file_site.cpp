@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "crawl/stop_request.h"
 #include "parse/page_lines.h"
 
 namespace kazerune {
@@ -33,7 +34,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   HttpResult result = attempt();
   Pause();
   for (const milliseconds wait : kRetryWaits) {
-    if (!WorthRetrying(result)) break;
+    if (!WorthRetrying(result) || (stop_ != nullptr && stop_->Requested())) break;
     clock_.SleepFor(wait);
     result = attempt();
     Pause();

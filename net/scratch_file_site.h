@@ -24,6 +24,7 @@ class ScratchFileSite final : public SiteAccess {
   Page Post(const std::string& body, const std::string& path) override;
   int ResponsesReceived() const override { return responsesReceived_; }
   int FailuresInARow() const override { return failuresInARow_; }
+  void WatchStopRequest(const StopRequest& stop) override { stop_ = &stop; }
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
@@ -32,6 +33,7 @@ class ScratchFileSite final : public SiteAccess {
   HttpClient& client_;
   const std::filesystem::path scratchFile_;
   Clock& clock_;
+  const StopRequest* stop_ = nullptr;
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "net/scratch_file_site.h"
 
+#include "crawl/stop_request.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,17 @@ TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
   scratch.Get(closed);
   EXPECT_EQ(scratch.FailuresInARow(), 1);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
+}
+
+TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {
+  StopRequest stop;
+  scratch.WatchStopRequest(stop);
+  site.Serve("GET", "/page", {SiteAnswer{.status = 503}});
+  clock.onSleep = [&stop](std::chrono::milliseconds) { stop.Request(); };
+  const Page page = scratch.Get(Url("/page"));
+  EXPECT_FALSE(page.arrived);
+  EXPECT_EQ(site.Requests().size(), 1u);
+  EXPECT_THAT(clock.Sleeps(), ElementsAre(std::chrono::milliseconds(300)));
 }
 
 }  // namespace
