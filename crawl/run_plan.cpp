@@ -23,10 +23,7 @@ void SearchTowns(RunContext& run) {
     if (comma != std::string::npos) {
       state.StatusCaption = "[" + town.substr(comma + 1) + "] 施設情報";
       SearchTown(run, town.substr(0, comma), serviceParameter);
-      if (SiteUnreachable(run.site)) {
-        run.flags.FRowWritten = kSiteUnreachable;
-        break;
-      }
+      if (GiveUpOnUnreachableSite(run)) break;
     }
     if (run.stop.Requested()) break;
   }

@@ -42,6 +42,8 @@ bool IsUnreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
+}  // namespace
+
 std::string PercentEncoded(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -55,6 +57,8 @@ std::string PercentEncoded(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // Characters 2 to 4 of the trimmed line are "a c" and it names the detail button.
 bool IsDetailLine(std::string_view trimmed) {
@@ -97,18 +101,31 @@ std::string SearchFormBody(const std::string& token, const std::string& townCode
          "&vo_headVO_searchKbn=1&vo_headVO_selectService=" + serviceParameter + "&sort=_asc";
 }
 
+std::optional<std::string> DetailLinkOfLine(std::string_view rawLine) {
+  const std::string_view trimmed = Trimmed(rawLine);
+  if (!IsDetailLine(trimmed)) return std::nullopt;
+  std::optional<std::string> link = LinkOfDetailLine(trimmed);
+  if (!link || !IsPlainLink(*link)) return std::nullopt;
+  return link;
+}
+
 std::vector<std::string> DetailLinks(const std::vector<std::string>& lines, const StopRequest& stop) {
   std::vector<std::string> links;
   for (const std::string& line : lines) {
-    const std::string_view trimmed = Trimmed(line);
-    if (IsDetailLine(trimmed)) {
-      std::optional<std::string> link = LinkOfDetailLine(trimmed);
-      if (link && IsPlainLink(*link)) links.push_back(std::move(*link));
-    }
+    if (std::optional<std::string> link = DetailLinkOfLine(line)) links.push_back(std::move(*link));
     if (stop.Requested()) break;
   }
   return links;
 }
+
+void FetchFacility(RunContext& run, const std::string& link) {
+  ++run.state.FacilityIndex;
+  ShowStatus(run);
+  ParseFacilityDetail(run, link);
+  if (!run.stop.Requested()) ParseServiceDetail(run, link);
+}
+
+bool FacilitiesShouldStop(const RunContext& run) { return run.stop.Requested() || SiteUnreachable(run.site); }
 
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter) {
   RunState& state = run.state;
@@ -123,11 +140,8 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   }
   state.FacilityCount = static_cast<int>(links.size());
   for (const std::string& link : links) {
-    ++state.FacilityIndex;
-    ShowStatus(run);
-    ParseFacilityDetail(run, link);
-    if (!run.stop.Requested()) ParseServiceDetail(run, link);
-    if (run.stop.Requested() || SiteUnreachable(run.site)) break;
+    FetchFacility(run, link);
+    if (FacilitiesShouldStop(run)) break;
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kazerune {
@@ -16,6 +18,10 @@ std::string GetToken(RunContext& run);
 // the result page parsed and written, in page order.
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter);
 
+// The text percent-encoded where it holds anything but letters, digits and
+// "-._~" (the site's tokens are digits and pass unchanged).
+std::string PercentEncoded(std::string_view text);
+
 // The search form body; the token is percent-encoded where it holds anything
 // but letters, digits and "-._~".
 std::string SearchFormBody(const std::string& token, const std::string& townCode,
@@ -26,5 +32,18 @@ std::string SearchFormBody(const std::string& token, const std::string& townCode
 // a control character or "#" is passed over. The scan ends after the line at
 // which a stop is requested.
 std::vector<std::string> DetailLinks(const std::vector<std::string>& lines, const StopRequest& stop);
+
+// The detail link of one raw line of a result page; nothing when the line is
+// no detail line or its link is not plain.
+std::optional<std::string> DetailLinkOfLine(std::string_view rawLine);
+
+// Fetches one facility of the current list: counts it, shows the status, and
+// has its two pages parsed and its row written (the service page only when no
+// stop was requested meanwhile).
+void FetchFacility(RunContext& run, const std::string& link);
+
+// Whether the facilities of a list should stop: a stop was requested or the
+// site no longer answers.
+bool FacilitiesShouldStop(const RunContext& run);
 
 }  // namespace kazerune

@@ -1,11 +1,18 @@
 #include "crawl/site_reachability.h"
 
+#include "crawl/run_context.h"
 #include "crawl/site_access.h"
 
 namespace kazerune {
 
 bool SiteUnreachable(const SiteAccess& site) {
   return site.ResponsesReceived() == 0 || site.FailuresInARow() >= kFailuresInARowOfUnreachableSite;
+}
+
+bool GiveUpOnUnreachableSite(RunContext& run) {
+  if (!SiteUnreachable(run.site)) return false;
+  run.flags.FRowWritten = kSiteUnreachable;
+  return true;
 }
 
 }  // namespace kazerune

@@ -3,6 +3,7 @@
 namespace kazerune {
 
 class SiteAccess;
+struct RunContext;
 
 // Failed requests in a row after which the site counts as unreachable.
 inline constexpr int kFailuresInARowOfUnreachableSite = 10;
@@ -11,5 +12,9 @@ inline constexpr int kFailuresInARowOfUnreachableSite = 10;
 // facility: no request of the run has had a response yet (so the first town
 // got none), or the last kFailuresInARowOfUnreachableSite requests all failed.
 bool SiteUnreachable(const SiteAccess& site);
+
+// After a town or prefecture: when the site is unreachable, stores 9 in
+// FRowWritten and returns true, so that the run stops.
+bool GiveUpOnUnreachableSite(RunContext& run);
 
 }  // namespace kazerune
