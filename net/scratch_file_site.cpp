@@ -41,6 +41,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   }
   if (WorthRetrying(result)) {
     ++failuresInARow_;
+    ++requestsFailed_;
     return {};
   }
   ++responsesReceived_;

@@ -25,6 +25,8 @@ class ScratchFileSite final : public SiteAccess {
   int ResponsesReceived() const override { return responsesReceived_; }
   int FailuresInARow() const override { return failuresInARow_; }
   void WatchStopRequest(const StopRequest& stop) override { stop_ = &stop; }
+  // Requests of this run that failed (after their retries).
+  int RequestsFailed() const { return requestsFailed_; }
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
@@ -36,6 +38,7 @@ class ScratchFileSite final : public SiteAccess {
   const StopRequest* stop_ = nullptr;
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
+  int requestsFailed_ = 0;
 };
 
 }  // namespace kazerune

@@ -5,10 +5,12 @@
 
 #include "areas/area_database.h"
 #include "areas/area_list.h"
+#include "areas/city_refresh.h"
 #include "areas/prefectures.h"
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
+#include "main/cli/refresh_progress.h"
 #include "net/http_client.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -125,8 +127,8 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   environment.watcher(nullptr);
 
   std::ostream& err = environment.err;
-  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  経過: "
-      << FormatDuration(host.ElapsedSeconds()) << "\n";
+  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  失敗したリクエスト: "
+      << site.RequestsFailed() << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
     err << "エラー: " << worker.FailureMessage() << "\n";
     return kExitFailure;
@@ -146,6 +148,30 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return kExitRowsWritten;
 }
 
+// The refresh's scratch file: tmp.dat in the program folder, or in the --db
+// folder when one is given (that folder must be writable for the database's
+// journal anyway).
+std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
+  return (options.dbDir ? std::filesystem::path(*options.dbDir) : programFolder) / "tmp.dat";
+}
+
+int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const std::filesystem::path scratchFile = RefreshScratchFile(options, environment.programFolder);
+  HttpClient client(config);
+  ScratchFileSite site(client, scratchFile, environment.clock);
+  RefreshProgress progress(environment.err);
+  const CityRefreshResult result = RefreshCityTable(database, site, config, progress);
+  std::error_code ignored;
+  std::filesystem::remove(scratchFile, ignored);
+  if (!result.Succeeded()) {
+    environment.err << CityRefreshFailureText(result) << "\n";
+    return result.outcome == CityRefreshOutcome::SiteUnreachable ? kExitSiteUnreachable : kExitFailure;
+  }
+  environment.out << "市区町村 " << result.townsStored << " 件を保存しました。\n";
+  return kExitRowsWritten;
+}
+
 }  // namespace
 
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
@@ -153,6 +179,7 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
     AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
+    if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);
     return Crawl(options, environment, database);
   } catch (const BadArguments& error) {
     environment.err << error.what() << "\n";

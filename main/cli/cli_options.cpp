@@ -62,6 +62,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   bool listServices = false;
   app.add_flag("--list-services", listServices, "29種類のサービスの番号・コード・名前を表示");
   bool refreshAreas = false;
+  app.add_flag("--refresh-areas", refreshAreas, "市区町村データ (zrk_data.db の T01_CITY) を公表サイトから作り直す");
 
   try {
     app.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include "parse/facility_record.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
+#include "tests/support/site_pages.h"
 #include "tests/support/test_files.h"
 
 namespace kazerune {
@@ -68,6 +69,24 @@ TEST_F(CliFixture, MissingDatabaseIsAnError) {
   std::filesystem::remove(folder / "db" / "zrk_data.db");
   EXPECT_EQ(Run({"--list-areas"}), 5);
   EXPECT_NE(err.str().find("zrk_data.db"), std::string::npos);
+}
+
+TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
+  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--services", "22,33,46",
+                 "--site", host.c_str(), "--ca-file", ca.c_str(), "--pause-ms", "0"}),
+            0)
+      << err.str();
+  // The golden file was made for the site's real host; here it is the loopback site.
+  std::string golden = ReadFileBytes(testing::TestData("golden/crawl_two_towns.csv"));
+  for (std::size_t at; (at = golden.find("https://www.wam.go.jp/")) != std::string::npos;) {
+    golden.replace(at, std::string("https://www.wam.go.jp").size(), "https://" + host);
+  }
+  EXPECT_EQ(ReadFileBytes(path), golden);
+  EXPECT_NE(err.str().find("町: 2  行: 5  失敗したリクエスト: 0"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
 }
 
 TEST_F(CliFixture, UnreachableSiteEndsWithCode3AndTheHeader) {

@@ -114,6 +114,7 @@ TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
   scratch.Get(closed);
   EXPECT_EQ(scratch.FailuresInARow(), 1);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
+  EXPECT_EQ(scratch.RequestsFailed(), 3);
 }
 
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {

@@ -42,4 +42,14 @@ void ServeSitePages(FakeSite& site, const SiteConfig& config, const std::filesys
   }
 }
 
+void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder) {
+  for (const SiteRoute& route : ReadSiteRoutes(siteFolder)) {
+    if (route.method == "GET") {
+      site.AddGet(route.target, ReadFileBytes(route.page));
+    } else {
+      site.AddPostFor(route.target, route.bodyPart, ReadFileBytes(route.page));
+    }
+  }
+}
+
 }  // namespace kazerune::testing

@@ -6,6 +6,7 @@
 
 #include "net/site_config.h"
 #include "tests/support/fake_site.h"
+#include "tests/support/loopback_site.h"
 
 namespace kazerune::testing {
 
@@ -24,5 +25,8 @@ std::vector<SiteRoute> ReadSiteRoutes(const std::filesystem::path& siteFolder);
 // Has the fake site answer every route of the folder, the GETs at their
 // https:// URLs on the configured host.
 void ServeSitePages(FakeSite& site, const SiteConfig& config, const std::filesystem::path& siteFolder);
+
+// Has the loopback site answer every route of the folder.
+void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder);
 
 }  // namespace kazerune::testing
