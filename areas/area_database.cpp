@@ -95,6 +95,11 @@ std::vector<AreaDatabase::Row> AreaDatabase::Query(const std::string& sql) { ret
 
 void AreaDatabase::Command(const std::string& sql) { Run(sql); }
 
+bool AreaDatabase::InTransaction() {
+  std::lock_guard lock(mutex_);
+  return connection_ != nullptr && sqlite3_get_autocommit(connection_) == 0;
+}
+
 std::vector<AreaDatabase::Row> AreaDatabase::Run(const std::string& sql) {
   std::lock_guard lock(mutex_);
   return Statement(Connection(), sql).Rows();
@@ -115,6 +120,24 @@ sqlite3* AreaDatabase::Connection() {
     connection_ = opened;
   }
   return connection_;
+}
+
+AreaTransaction::AreaTransaction(AreaDatabase& database) : database_(database) { database_.Command("BEGIN"); }
+
+AreaTransaction::~AreaTransaction() {
+  if (committed_ || !database_.InTransaction()) return;
+  try {
+    database_.Command("ROLLBACK");
+  } catch (const DatabaseError&) {
+    // The engine rolls back what was not committed when the connection closes.
+  }
+}
+
+bool AreaTransaction::Open() { return !committed_ && database_.InTransaction(); }
+
+void AreaTransaction::Commit() {
+  database_.Command("COMMIT");
+  committed_ = true;
 }
 
 }  // namespace kazerune

@@ -51,6 +51,10 @@ class AreaDatabase {
 
   const std::filesystem::path& File() const { return file_; }
 
+  // Whether a transaction is open on the connection: begun and not yet ended
+  // by a statement or by the engine itself.
+  bool InTransaction();
+
  private:
   class Statement;
 
@@ -60,6 +64,30 @@ class AreaDatabase {
   std::filesystem::path file_;
   sqlite3* connection_ = nullptr;
   std::mutex mutex_;
+};
+
+// A transaction over several statements: begun when made ("BEGIN"), rolled
+// back when the object ends without Commit. Throws DatabaseError when it
+// cannot begin.
+class AreaTransaction {
+ public:
+  explicit AreaTransaction(AreaDatabase& database);
+  AreaTransaction(const AreaTransaction&) = delete;
+  AreaTransaction& operator=(const AreaTransaction&) = delete;
+  ~AreaTransaction();
+
+  // Whether it is still open. The engine rolls a transaction back on its own
+  // after some failures (disk full, an I/O error, a trigger's
+  // RAISE(ROLLBACK)); later statements would then each commit on their own.
+  bool Open();
+  // "COMMIT"; throws DatabaseError (also when the engine ended the
+  // transaction already). A commit that failed is rolled back by the
+  // destructor.
+  void Commit();
+
+ private:
+  AreaDatabase& database_;
+  bool committed_ = false;
 };
 
 }  // namespace kazerune

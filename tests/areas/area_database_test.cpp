@@ -132,5 +132,78 @@ TEST(AreaDatabaseTest, FileReplacedAfterTheConnectionOpenedIsReadAnew) {
   EXPECT_TRUE(database.Query("SELECT CityID FROM T01_CITY").empty());
 }
 
+// The city names of T01_CITY, in the order they were stored.
+std::vector<std::string> CityNames(AreaDatabase& database) {
+  std::vector<std::string> names;
+  for (const auto& row : database.Query("SELECT CityName FROM T01_CITY ORDER BY rowid")) {
+    names.push_back(row.Field("CityName"));
+  }
+  return names;
+}
+
+TEST(AreaTransactionTest, CommitKeepsTheChangesAndEndingWithoutCommitUndoesThem) {
+  SampleAreaDatabase sample;
+  AreaDatabase database(sample.file);
+  const std::vector<std::string> before = CityNames(database);
+  {
+    AreaTransaction transaction(database);
+    EXPECT_TRUE(database.InTransaction());
+    database.Command(DeleteCitiesStatement());
+    database.Command(InsertCityStatement(2, "02201", "青森市"));
+  }
+  EXPECT_FALSE(database.InTransaction());
+  EXPECT_EQ(CityNames(database), before);
+  {
+    AreaTransaction transaction(database);
+    database.Command(DeleteCitiesStatement());
+    database.Command(InsertCityStatement(2, "02201", "青森市"));
+    transaction.Commit();
+    EXPECT_FALSE(transaction.Open());
+  }
+  AreaDatabase reopened(sample.file);
+  EXPECT_EQ(CityNames(reopened), std::vector<std::string>{"青森市"});
+}
+
+TEST(AreaTransactionTest, AStatementThatFailsLeavesTheTransactionOpenWithTheEarlierChanges) {
+  const std::pair<const char*, std::string> failures[] = {
+      {"refused by a trigger", InsertCityStatement(2, "02999", "拒否村")},
+      {"unique index", InsertCityStatement(2, "02201", "青森市二")},
+      {"malformed", "INSERT INTO T01_CITY (AreaID) VALUES ("},
+      {"zero byte in a text", InsertCityStatement(2, "02998", std::string("虚\0村", 7))},
+  };
+  for (const auto& [what, statement] : failures) {
+    SampleAreaDatabase sample;
+    AreaDatabase database(sample.file);
+    database.Command(
+        "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    database.Command("CREATE UNIQUE INDEX one_code ON T01_CITY (CityID)");
+    AreaTransaction transaction(database);
+    database.Command(DeleteCitiesStatement());
+    database.Command(InsertCityStatement(2, "02201", "青森市"));
+    EXPECT_THROW(database.Command(statement), DatabaseError) << what;
+    EXPECT_TRUE(transaction.Open()) << what;
+    database.Command(InsertCityStatement(2, "02202", "弘前市"));
+    transaction.Commit();
+    EXPECT_EQ(CityNames(database), (std::vector<std::string>{"青森市", "弘前市"})) << what;
+  }
+}
+
+TEST(AreaTransactionTest, ARollbackByTheEngineEndsTheTransaction) {
+  SampleAreaDatabase sample;
+  AreaDatabase database(sample.file);
+  const std::vector<std::string> before = CityNames(database);
+  database.Command(
+      "CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '取消村' "
+      "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END");
+  AreaTransaction transaction(database);
+  database.Command(DeleteCitiesStatement());
+  EXPECT_THAT(FailureOf(database, InsertCityStatement(2, "02999", "取消村")), HasSubstr("undone"));
+  EXPECT_FALSE(transaction.Open());
+  EXPECT_FALSE(database.InTransaction());
+  EXPECT_THROW(transaction.Commit(), DatabaseError);
+  EXPECT_EQ(CityNames(database), before);
+}
+
 }  // namespace
 }  // namespace kazerune

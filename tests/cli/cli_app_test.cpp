@@ -2,10 +2,13 @@
 
 #include <sstream>
 
+#include "areas/area_database.h"
+#include "areas/area_list.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "tests/support/city_list_site.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
@@ -14,10 +17,13 @@
 namespace kazerune {
 namespace {
 
+using testing::CityListTarget;
 using testing::FakeClock;
 using testing::LoopbackSite;
 using testing::ReadFileBytes;
+using testing::SiteAnswer;
 using testing::TempDir;
+using testing::TownObject;
 
 // A program folder holding a copy of the delivered area database.
 struct CliFixture : ::testing::Test {
@@ -42,6 +48,11 @@ struct CliFixture : ::testing::Test {
     return RunCli(std::get<CliOptions>(parsed), environment);
   }
   std::string OutputPath() const { return (folder / "out.csv").string(); }
+  // The area list of the program folder's database for a combo index.
+  std::vector<std::string> LoadAreaNames(int comboIndex) const {
+    AreaDatabase database(folder / "db" / "zrk_data.db");
+    return LoadAreaList(database, comboIndex);
+  }
 };
 
 TEST_F(CliFixture, ListsServicesAndAreas) {
@@ -104,6 +115,92 @@ TEST_F(CliFixture, CancelEndsWithCode4) {
   const std::string site = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
   EXPECT_EQ(Run({"--out", path.c_str(), "--prefectures", "13", "--site", site.c_str(), "--pause-ms", "0"}), 4);
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The city lists of the loopback site: one town per prefecture, "町n" with the
+// code n000, and for 東京都 a second one that the database refuses.
+struct CliRefreshFixture : CliFixture {
+  LoopbackSite site;
+  std::vector<std::string> scratchSeen;  // where tmp.dat was during the pauses
+
+  CliRefreshFixture() {
+    ServeCityLists(site, [](int areaId) {
+      const std::string town = TownObject("町" + std::to_string(areaId), std::to_string(areaId) + "000");
+      return SiteAnswer{.body = areaId == 13 ? town + TownObject("拒否村", "13999") : town};
+    });
+    AreaDatabase(folder / "db" / "zrk_data.db")
+        .Command("CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    clock.onSleep = [this](std::chrono::milliseconds) {
+      for (const auto& place : {folder / "tmp.dat", folder / "db" / "tmp.dat", folder / "other" / "tmp.dat"}) {
+        if (std::filesystem::exists(place)) scratchSeen.push_back(place.lexically_relative(folder.path()).string());
+      }
+    };
+  }
+  int Refresh(std::vector<const char*> more = {}) {
+    const std::string host = site.HttpHost();
+    std::vector<const char*> args = {"--refresh-areas", "--http-site", host.c_str(), "--pause-ms", "0"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+  std::string DatabaseBytes() const { return ReadFileBytes(folder / "db" / "zrk_data.db"); }
+};
+
+TEST_F(CliRefreshFixture, RefreshAreasReplacesTheCityTableAndNamesEachPrefecture) {
+  EXPECT_EQ(Refresh(), 0);
+
+  std::string expectedErr;
+  for (int areaId = 1; areaId <= 47; ++areaId) {
+    expectedErr += std::to_string(areaId) + "/47 " + LoadAreaNames(0)[areaId - 1] + "\n";
+  }
+  expectedErr += "NG: INSERT INTO T01_CITY (AreaID, CityID, CityName) VALUES (13, '13999', '拒否村')\n";
+  EXPECT_EQ(err.str(), expectedErr);
+  EXPECT_EQ(out.str(), "市区町村 47 件を保存しました。\n");
+  EXPECT_EQ(LoadAreaNames(13), std::vector<std::string>{"町13"});
+  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "tmp.dat")) << "tmp.dat in the program folder";
+  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
+}
+
+TEST_F(CliRefreshFixture, RefreshAreasKeepsItsScratchFileInTheFolderOfDb) {
+  std::filesystem::copy(folder / "db", folder / "other");
+  EXPECT_EQ(Refresh({"--db", (folder / "other").c_str()}), 0);
+  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "other/tmp.dat"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "other" / "tmp.dat"));
+}
+
+TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeepsTheTable) {
+  const std::string before = DatabaseBytes();
+  site.Serve("GET", CityListTarget(20), {{.status = 503}});
+
+  EXPECT_EQ(Refresh(), 3);
+
+  EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
+  EXPECT_NE(err.str().find("20/47 長野県\n長野県の市区町村一覧を取得できませんでした"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("市区町村データは更新前のままです。"), std::string::npos);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
+
+  err.str("");
+  const std::string closed = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
+  EXPECT_EQ(Run({"--refresh-areas", "--http-site", closed.c_str(), "--pause-ms", "0"}), 3);
+  EXPECT_NE(err.str().find("1/47 北海道\n北海道の市区町村一覧を取得できませんでした"), std::string::npos) << err.str();
+  EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
+}
+
+TEST_F(CliRefreshFixture, RefreshAreasWithADatabaseFailureEndsWithCode5) {
+  AreaDatabase(folder / "db" / "zrk_data.db")
+      .Command("CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '町20' "
+               "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END");
+  const std::string before = DatabaseBytes();
+
+  EXPECT_EQ(Refresh(), 5);
+
+  EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
+  EXPECT_NE(err.str().find("市区町村データを更新できませんでした (長野県): undone\n市区町村データは更新前のままです。"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
 }
 
 }  // namespace

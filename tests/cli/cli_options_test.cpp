@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MistakeCase{"NewInfoWithServices", {"--out", "x.csv", "--prefectures", "13", "--new-info", "--services", "11"}},
                       MistakeCase{"NotANumber", {"--out", "x.csv", "--prefectures", "1,x"}},
                       MistakeCase{"UnknownOption", {"--bogus"}},
-                      MistakeCase{"TwoActions", {"--list-areas", "--list-services"}}),
+                      MistakeCase{"TwoActions", {"--list-areas", "--list-services"}},
+                      MistakeCase{"RefreshWithAnotherAction", {"--refresh-areas", "--list-services"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -70,6 +71,16 @@ TEST(CliOptionsTest, ListAreasTakesAnOptionalPrefecture) {
   const auto one = Parse({"--list-areas", "13"});
   ASSERT_TRUE(std::holds_alternative<CliOptions>(one));
   EXPECT_EQ(std::get<CliOptions>(one).listAreasOf, 13);
+}
+
+TEST(CliOptionsTest, RefreshAreasTakesTheSiteOptions) {
+  const auto result = Parse({"--refresh-areas", "--http-site", "127.0.0.1:8080", "--pause-ms", "0", "--db", "d"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
+  const auto& options = std::get<CliOptions>(result);
+  EXPECT_EQ(options.action, CliOptions::Action::RefreshAreas);
+  EXPECT_EQ(options.httpSite, "127.0.0.1:8080");
+  EXPECT_EQ(options.pauseMs, 0);
+  EXPECT_EQ(options.dbDir, "d");
 }
 
 TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {

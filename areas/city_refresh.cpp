@@ -1,0 +1,100 @@
+#include "areas/city_refresh.h"
+
+#include <vector>
+
+#include "areas/area_statements.h"
+#include "areas/city_list_line.h"
+#include "areas/prefectures.h"
+
+namespace kazerune {
+
+namespace {
+
+constexpr std::string_view kCityListPath =
+    "/sfkohyoout/COP000100E01.do?&_FRAMEID=root&_TOKEN=1602837465019&_FORMID=COP000100&vo_headVO_prefCode=";
+
+struct CityRow {
+  int areaId;
+  ListedCity city;
+};
+
+CityRefreshResult Stopped(CityRefreshOutcome outcome, int areaId, std::string message = {}) {
+  return {outcome, areaId, std::move(message), 0};
+}
+
+std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
+std::string PrefectureName(int areaId) { return std::string(PrefectureNames().at(areaId - 1)); }
+
+// Adds one row; false when the engine refused it. Throws when the failure
+// ended the transaction, since later rows would then be committed one by one.
+bool StoreCity(AreaDatabase& database, AreaTransaction& transaction, const CityRow& row,
+               CityRefreshObserver& observer) {
+  const std::string statement = InsertCityStatement(row.areaId, row.city.cityId, row.city.cityName);
+  try {
+    database.Command(statement);
+    return true;
+  } catch (const DatabaseError&) {
+    if (!transaction.Open()) throw;
+    observer.InsertFailed(statement);
+    return false;
+  }
+}
+
+// Puts the rows in place of the whole table, in one transaction.
+CityRefreshResult ReplaceCities(AreaDatabase& database, const std::vector<CityRow>& rows,
+                                CityRefreshObserver& observer) {
+  int areaId = 0;  // of the row being stored
+  try {
+    AreaTransaction transaction(database);
+    database.Command(DeleteCitiesStatement());
+    int stored = 0;
+    for (const CityRow& row : rows) {
+      areaId = row.areaId;
+      if (StoreCity(database, transaction, row, observer)) ++stored;
+    }
+    areaId = 0;
+    transaction.Commit();
+    return {CityRefreshOutcome::Replaced, 0, {}, stored};
+  } catch (const std::exception& error) {
+    return Stopped(CityRefreshOutcome::Failed, areaId, error.what());
+  }
+}
+
+}  // namespace
+
+std::string CityListUrl(const SiteConfig& config, int areaId) {
+  return config.HttpUrl(std::string(kCityListPath) + TwoDigits(areaId));
+}
+
+CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, const SiteConfig& config,
+                                   CityRefreshObserver& observer) {
+  std::vector<CityRow> rows;
+  int areaId = 1;
+  try {
+    for (; areaId <= kPrefectureCount; ++areaId) {
+      observer.PrefectureStarting(areaId);
+      const Page page = site.Get(CityListUrl(config, areaId));
+      if (!page.arrived) return Stopped(CityRefreshOutcome::SiteUnreachable, areaId);
+      if (!page.lines.empty()) {
+        for (ListedCity& city : ReadCityListLine(page.lines.front())) rows.push_back({areaId, std::move(city)});
+      }
+      observer.PrefectureDone(areaId);
+    }
+  } catch (const std::exception& error) {
+    return Stopped(CityRefreshOutcome::Failed, areaId, error.what());
+  }
+  return ReplaceCities(database, rows, observer);
+}
+
+std::string CityRefreshFailureText(const CityRefreshResult& result) {
+  constexpr std::string_view kUnchanged = "\n市区町村データは更新前のままです。";
+  const std::string name = result.areaId > 0 ? PrefectureName(result.areaId) : std::string();
+  if (result.outcome == CityRefreshOutcome::SiteUnreachable) {
+    return name + "の市区町村一覧を取得できませんでした (公表サイトに接続できません)。" + std::string(kUnchanged);
+  }
+  const std::string where = name.empty() ? std::string() : " (" + name + ")";
+  return "市区町村データを更新できませんでした" + where + ": " + result.message + std::string(kUnchanged);
+}
+
+}  // namespace kazerune
