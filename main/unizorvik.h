@@ -123,8 +123,6 @@ class TFrmMain : public QWidget, public WorkerHost {
   void LoadSettings();
   void SaveSettings();
   void LoadAreaList();
-  void CheckAll(const QCheckBox& box, TCheckListBox& list);
-  void KeepCheckAllInStep(QCheckBox& box, const TCheckListBox& list);
 
   RunInputs ReadRunInputs() const;
   void StartWorker();

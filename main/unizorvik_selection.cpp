@@ -22,21 +22,21 @@ bool AllChecked(const TCheckListBox& list) {
   return true;
 }
 
-}  // namespace
-
-void TFrmMain::CheckAll(const QCheckBox& box, TCheckListBox& list) {
+void CheckAll(const QCheckBox& box, TCheckListBox& list) {
   list.SetAllChecked(box.isChecked());
   if (list.Count() > 0 && list.isEnabled()) list.setFocus();
 }
 
 // The box is ticked when every item is; changing it here does not tick or
 // untick the list.
-void TFrmMain::KeepCheckAllInStep(QCheckBox& box, const TCheckListBox& list) {
+void KeepCheckAllInStep(QCheckBox& box, const TCheckListBox& list) {
   const bool allChecked = AllChecked(list);
   if (box.isChecked() == allChecked) return;
   const QSignalBlocker detached(box);
   box.setChecked(allChecked);
 }
+
+}  // namespace
 
 void TFrmMain::chkAreaClick() { CheckAll(*chkArea, *clstArea); }
 
