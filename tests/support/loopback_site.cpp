@@ -101,6 +101,11 @@ void LoopbackSite::AddPostFor(const std::string& path, const std::string& bodyPa
   postsByBody_.push_back({path, bodyPart, {.body = body}});
 }
 
+void LoopbackSite::AddGetStartingWith(const std::string& targetPrefix, const std::string& body) {
+  std::lock_guard lock(mutex_);
+  getsByPrefix_.emplace_back(targetPrefix, SiteAnswer{.body = body});
+}
+
 std::string LoopbackSite::HttpsHost() const { return "127.0.0.1:" + std::to_string(https_->port); }
 std::string LoopbackSite::HttpHost() const { return "127.0.0.1:" + std::to_string(http_->port); }
 std::string LoopbackSite::CaFile() const { return (files_ / "ca.pem").string(); }
@@ -153,6 +158,11 @@ SiteAnswer LoopbackSite::AnswerOf(const httplib::Request& request) {
     }
   }
   const auto found = pages_.find({request.method, key});
+  if (found == pages_.end() && !post) {
+    for (const auto& [prefix, answer] : getsByPrefix_) {
+      if (key.starts_with(prefix)) return answer;
+    }
+  }
   if (found == pages_.end() || found->second.empty()) {
     return {.status = 404, .body = "<html><body>no such page</body></html>"};
   }

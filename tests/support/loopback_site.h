@@ -70,6 +70,10 @@ class LoopbackSite {
   // Answers a POST to the path whose form body contains bodyPart; it comes
   // before an answer of AddPost for the same path.
   void AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body);
+  // Answers every GET whose target begins with targetPrefix and that has no
+  // answer of its own; of several such prefixes, the first added answers.
+  // Many pages then share one body.
+  void AddGetStartingWith(const std::string& targetPrefix, const std::string& body);
   // Answers the requests in turn; the last answer repeats.
   void Serve(const std::string& method, const std::string& target, std::vector<SiteAnswer> answers);
 
@@ -109,6 +113,7 @@ class LoopbackSite {
     SiteAnswer answer;
   };
   std::vector<PostByBody> postsByBody_;
+  std::vector<std::pair<std::string, SiteAnswer>> getsByPrefix_;
   std::vector<RecordedRequest> requests_;
 };
 
