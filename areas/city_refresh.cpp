@@ -84,6 +84,9 @@ CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, con
   } catch (const std::exception& error) {
     return Stopped(CityRefreshOutcome::Failed, areaId, error.what());
   }
+  // Not one municipality in 47 answers: the site's lists have changed, and
+  // replacing the table would leave the program without towns.
+  if (rows.empty()) return Stopped(CityRefreshOutcome::Failed, 0, "どの都道府県の一覧にも市区町村がありませんでした");
   return ReplaceCities(database, rows, observer);
 }
 

@@ -71,6 +71,10 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 // During a run a confirmed close becomes a cancel; the program ends once the
 // worker has reported (CompleteRun).
 void TFrmMain::FormCloseQuery(bool& CanClose) {
+  if (FRefreshing) {  // the refresh ends first; it cannot be interrupted
+    CanClose = false;
+    return;
+  }
   if (!btnCancel->isEnabled()) {
     SaveSettings();
     return;

@@ -84,6 +84,11 @@ class TFrmMain : public QWidget, public WorkerHost {
   void btnActionClick();
   void btnCancelClick();
 
+  // Maintenance: the city table refresh, and the shortcut Ctrl+Shift+F12
+  // that asks for it in the idle window.
+  void btnAreaUpdateClick();
+  void AreaUpdateShortcut();
+
   void FormCloseQuery(bool& CanClose);
 
   // The worker's host.
@@ -112,6 +117,9 @@ class TFrmMain : public QWidget, public WorkerHost {
     std::unique_ptr<TMyThread> thread;
     bool reported = false;  // its end-of-run call has come
   };
+
+  class CityRefreshDisplay;
+  class RefreshLock;
 
   void CreateControls();
   void SetTabOrder();
@@ -150,6 +158,7 @@ class TFrmMain : public QWidget, public WorkerHost {
   QString FSaveFileName;
   bool DbFileFound = false;
   int RunStatus = 0;
+  bool FRefreshing = false;  // the city table refresh is under way
 };
 
 }  // namespace kazerune::gui

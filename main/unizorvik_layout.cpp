@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "areas/prefectures.h"
 #include "crawl/services.h"
@@ -109,6 +110,9 @@ void TFrmMain::ConnectHandlers() {
   on(btnAction, &QPushButton::clicked, &TFrmMain::btnActionClick);
   on(btnClear, &QPushButton::clicked, &TFrmMain::btnClearClick);
   on(btnCancel, &QPushButton::clicked, &TFrmMain::btnCancelClick);
+  on(btnAreaUpdate, &QPushButton::clicked, &TFrmMain::btnAreaUpdateClick);
+  on(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), this), &QShortcut::activated,
+     &TFrmMain::AreaUpdateShortcut);
 }
 
 // The label grows to the left: its right edge stays at x = 444.

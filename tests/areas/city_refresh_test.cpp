@@ -23,6 +23,7 @@ using testing::SiteAnswer;
 using testing::TownObject;
 using ::testing::Contains;
 using ::testing::Each;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -82,6 +83,7 @@ struct CityRefreshTest : ::testing::Test {
 };
 
 TEST_F(CityRefreshTest, AsksForThe47CityListsInTurnOverPlainHttpWithTheFixedToken) {
+  Answer(13, TownObject("千代田区", "13101"));
   const CityRefreshResult result = Refresh();
 
   std::vector<std::string> expectedTargets, expectedEvents;
@@ -98,8 +100,17 @@ TEST_F(CityRefreshTest, AsksForThe47CityListsInTurnOverPlainHttpWithTheFixedToke
   EXPECT_THAT(observer.events, ElementsAreArray(expectedEvents));
   EXPECT_EQ(clock.Sleeps().size(), 47u) << "one pause after each request";
   EXPECT_TRUE(result.Succeeded());
-  EXPECT_EQ(result.townsStored, 0);
-  EXPECT_THAT(Rows(), IsEmpty()) << "prefectures that answered without municipalities are left empty";
+  EXPECT_EQ(result.townsStored, 1);
+  EXPECT_THAT(Rows(), ElementsAre("1 13 13101 千代田区")) << "prefectures that answered without municipalities are left empty";
+}
+
+TEST_F(CityRefreshTest, ListsWithoutAnyMunicipalityLeaveTheOldTableAsItWas) {
+  const std::vector<std::string> rowsBefore = Rows();
+  ASSERT_THAT(rowsBefore, Not(IsEmpty()));
+  const CityRefreshResult result = Refresh();
+  EXPECT_EQ(result.outcome, CityRefreshOutcome::Failed);
+  EXPECT_EQ(Rows(), rowsBefore);
+  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
 }
 
 TEST_F(CityRefreshTest, ReplacesTheTableWithTheMunicipalitiesOfEachFirstLine) {

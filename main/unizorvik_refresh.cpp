@@ -1,0 +1,84 @@
+// The city table refresh: a maintenance task started with Ctrl+Shift+F12.
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "areas/city_refresh.h"
+#include "areas/prefectures.h"
+#include "main/message_helper.h"
+#include "main/unizorvik.h"
+
+namespace kazerune::gui {
+
+// Shows the refresh's progress in the status label and the progress bar,
+// and reports failed inserts.
+class TFrmMain::CityRefreshDisplay final : public CityRefreshObserver {
+ public:
+  explicit CityRefreshDisplay(TFrmMain& window) : window_(window) {
+    window_.prgBar->setRange(0, kPrefectureCount);
+    window_.prgBar->setValue(0);
+  }
+
+  void PrefectureStarting(int areaId) override {
+    window_.SetStatusText(QString::number(areaId) + QStringLiteral("/47 取得中..."));
+    window_.lblStatus->repaint();
+    window_.prgBar->setValue(areaId);
+    window_.prgBar->repaint();
+  }
+
+  void PrefectureDone(int) override { QCoreApplication::processEvents(); }
+
+  void InsertFailed(const std::string& statement) override {
+    qDebug().noquote() << QString::fromStdString(statement);
+    window_.Tell(QStringLiteral("NG"), window_.windowTitle(), MsgOk);
+  }
+
+ private:
+  TFrmMain& window_;
+};
+
+// Locks the window's controls while the refresh runs, and unlocks them after.
+class TFrmMain::RefreshLock {
+ public:
+  explicit RefreshLock(TFrmMain& window) : window_(window) {
+    window_.FRefreshing = true;
+    window_.SetSelectionEnabled(false);
+    window_.btnCancel->setEnabled(false);
+  }
+  ~RefreshLock() {
+    window_.FRefreshing = false;
+    window_.SetSelectionEnabled(true);
+  }
+
+ private:
+  TFrmMain& window_;
+};
+
+void TFrmMain::AreaUpdateShortcut() {
+  if (btnCancel->isEnabled() || FThread || FRefreshing) return;
+  if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion)) return;
+  btnAreaUpdateClick();
+}
+
+void TFrmMain::btnAreaUpdateClick() {
+  const std::filesystem::path scratchFile = ProgramFile("tmp.dat");
+  CityRefreshResult result;
+  {
+    RefreshLock lock(*this);
+    SiteConnection site = services_.siteFactory(scratchFile);
+    CityRefreshDisplay display(*this);
+    result = RefreshCityTable(FDatabase, *site.access, site.config, display);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(scratchFile, ignored);
+  if (result.Succeeded()) {
+    Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
+  } else {
+    Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation);
+  }
+}
+
+}  // namespace kazerune::gui
