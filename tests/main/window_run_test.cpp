@@ -14,6 +14,7 @@
 #include "main/desktop_site.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/page_lines.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
@@ -36,20 +37,6 @@ bool LetGoOfHeldRun(WindowHarness& harness) {
   QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
   QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
   return true;
-}
-
-// The fixture site of tests/data/pages/site on the loopback site; the search
-// form answers the towns in the order of the routes.
-void ServeOnLoopback(LoopbackSite& site) {
-  std::map<std::string, std::vector<SiteAnswer>> posts;
-  for (const SiteRoute& route : ReadSiteRoutes(TestData("pages/site"))) {
-    if (route.method == "GET") {
-      site.AddGet(route.target, ReadFileBytes(route.page));
-    } else {
-      posts[route.target].push_back(SiteAnswer{.body = ReadFileBytes(route.page)});
-    }
-  }
-  for (auto& [path, answers] : posts) site.Serve("POST", path, std::move(answers));
 }
 
 }  // namespace
@@ -77,6 +64,7 @@ class WindowRunTest : public QObject {
   void FailureOfTheRunIsShownBeforeItsOutcome();
   void CompletedRunOffersToOpenTheFile_data();
   void CompletedRunOffersToOpenTheFile();
+  void NewInformationRunWritesDatedRows();
 };
 
 void WindowRunTest::StartChecksTheSelectionInOrder_data() {
@@ -373,7 +361,7 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   QFETCH(QStringList, captions);
   QFETCH(bool, opened);
   LoopbackSite site;
-  ServeOnLoopback(site);
+  ServeSitePages(site, TestData("pages/site"));
   WindowHarness harness;
   harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
                    "\nPauseMs=0\n");
@@ -403,6 +391,29 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   QVERIFY(!std::filesystem::exists(harness.folder / "db" / "tmp.dat"));
   QVERIFY(window.lblStatus->text().isEmpty());
   QCOMPARE(window.prgBar->value(), 0);
+}
+
+void WindowRunTest::NewInformationRunWritesDatedRows() {
+  WindowHarness harness;
+  SiteConfig config;
+  ServeSitePages(harness.site, config, TestData("pages/site"));
+  harness.site.AddPostFor("/sfkohyoout/COP000102E01.do", "vo_headVO_prefCode=13",
+                          ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
+  TFrmMain& window = harness.Open();
+  Tick(*window.clstArea, {kTokyo - 1});
+  window.chkNew->setChecked(true);
+  const std::filesystem::path output = harness.folder / "out.csv";
+  harness.saveDialog.answer = QString::fromStdString(output.string());
+  harness.messages.answers = {MessageAnswer::No};
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
+  const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(output)));
+  QCOMPARE(lines.size(), std::size_t{4});
+  QCOMPARE(lines[0], CsvHeader(true));
+  QVERIFY(lines[1].ends_with(",\"2026/12/01\""));
+  QVERIFY(lines[2].ends_with(",\"2026/12/01\""));
+  QVERIFY(lines[3].ends_with(",\"２０２６年１１月３０日\""));
 }
 
 QTEST_MAIN(WindowRunTest)
