@@ -21,12 +21,6 @@ char32_t FoldCase(char32_t ch) {
   return ch;
 }
 
-std::u32string FoldedChars(std::string_view text) {
-  std::u32string chars;
-  DecodeUtf8(text, [&chars](char32_t ch) { chars.push_back(FoldCase(ch)); });
-  return chars;
-}
-
 struct VariantRule {
   std::size_t lineLimit;  // 0: none
   std::string_view stopPrefixes[2];
@@ -146,7 +140,21 @@ std::string NormalizeText(std::string text) {
   return out;
 }
 
-bool SameLabel(std::string_view a, std::string_view b) { return FoldedChars(a) == FoldedChars(b); }
+// Compares character by character, up to the first malformed sequence of
+// either text, without copying them: labels are compared with every entry of
+// a label table, for every label cell of a page.
+bool SameLabel(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  while (true) {
+    char32_t charA = 0, charB = 0;
+    const std::size_t lengthA = DecodeUtf8Char(a, charA);
+    const std::size_t lengthB = DecodeUtf8Char(b, charB);
+    if (lengthA == 0 || lengthB == 0) return lengthA == lengthB;
+    if (FoldCase(charA) != FoldCase(charB)) return false;
+    a.remove_prefix(lengthA);
+    b.remove_prefix(lengthB);
+  }
+}
 
 std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, const StopRequest& stop,
                          ValueVariant variant) {

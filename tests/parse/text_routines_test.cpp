@@ -83,6 +83,11 @@ TEST(SameLabelTest, IgnoresLetterCaseOnly) {
   EXPECT_FALSE(SameLabel("ＦＡＸ", "FAX"));
   EXPECT_FALSE(SameLabel("FAX番号", "FAX"));
   EXPECT_FALSE(SameLabel("法人等の連絡先 電話番号", "法人等の連絡先　電話番号"));
+  EXPECT_TRUE(SameLabel("ΑΩ ЖЁ", "αω жё"));
+  EXPECT_FALSE(SameLabel("FA", "FAX"));
+  EXPECT_FALSE(SameLabel("FAX", "FA"));
+  EXPECT_FALSE(SameLabel("", "FAX"));
+  EXPECT_TRUE(SameLabel("", ""));
 }
 
 TEST(ReplaceEveryTest, ReplacesLeftToRight) {
