@@ -4,12 +4,14 @@
 // made from the fixture pages. Prints, per run, the wall time, facilities per
 // second, CPU time per facility and peak resident memory of the kazerune-cli
 // process alone (wait4), and, measured in this process, the CPU time per
-// facility of the two fetches alone and of the parsers and the row alone.
+// facility of the run's requests alone (HttpClient into a scratch file) and
+// of the parsers and the row alone; the difference between the whole run and
+// its requests is the cost beyond the fetch.
 //
 //   kazerune_bench_crawl [rounds]
 //
-// Each run is repeated `rounds` times (default 2); the best wall and CPU
-// times and the highest peak memory are printed. Every run's CSV file must
+// Each run and the requests alone are repeated `rounds` times (default 2);
+// the best wall and CPU times and the highest peak memory are printed. Every run's CSV file must
 // equal, byte for byte, the one the parsers write in this process from the
 // same pages, and those pages must give the golden rows of the fixture
 // facilities.
@@ -26,6 +28,7 @@
 #include "bench/crawl_bench_site.h"
 #include "bench/realistic_pages.h"
 #include "crawl/run_context.h"
+#include "crawl/search.h"
 #include "net/http_client.h"
 #include "parse/facility_parser.h"
 #include "parse/facility_record.h"
@@ -107,16 +110,23 @@ bool PaddedPagesGiveTheGoldenRows(const CrawlBenchSite& bench, const std::filesy
   return SplitRows(ReadFileBytes(dir / "fixtures.csv")) == expected;
 }
 
-// The CPU seconds of this thread for the two fetches of every link into a
-// scratch file; negative when a request failed.
-double FetchAlone(const LoopbackSite& site, const std::vector<std::string>& links,
+// The CPU seconds of this thread for the requests that a run over the towns
+// makes, each into a scratch file: per town the entry page, the search and
+// the two detail pages of every facility. Negative when a request failed.
+double FetchAlone(const LoopbackSite& site, const std::vector<BenchTown>& towns, int townCount,
                   const std::filesystem::path& scratch) {
   HttpClient client(site.Config());
   const std::string origin = "https://" + site.HttpsHost();
   const double start = ThreadCpuSeconds();
-  for (const std::string& link : links) {
-    for (const char* path : {kFacilityPagePath, kServicePagePath}) {
-      if (!client.HttpGetToFile(origin + path + link, scratch).arrived) return -1;
+  for (int t = 0; t < townCount; ++t) {
+    if (!client.HttpGetToFile(origin + kEntryPath, scratch).arrived ||
+        !client.HttpPostToFile(SearchFormBody("token", towns[t].code, ""), scratch, kSearchPath).arrived) {
+      return -1;
+    }
+    for (const std::string& link : towns[t].links) {
+      for (const char* path : {kFacilityPagePath, kServicePagePath}) {
+        if (!client.HttpGetToFile(origin + path + link, scratch).arrived) return -1;
+      }
     }
   }
   return ThreadCpuSeconds() - start;
@@ -191,9 +201,10 @@ void PrintRuns(const CrawlBenchSite& bench, const CrawlRun& small, const CrawlRu
 
 void PrintCpuShares(const CrawlRun& large, double fetchMs, double parseMs) {
   const double beyondFetchMs = CpuMsPerFacility(large) - fetchMs;
-  std::printf("\nCPU per facility (ms), the two fetches and the parsers measured alone in this process:\n");
-  std::printf("  %-46s %8.3f\n", "whole run (kazerune-cli, 2000 facilities)", CpuMsPerFacility(large));
-  std::printf("  %-46s %8.3f\n", "fetch alone (two HttpGetToFile)", fetchMs);
+  std::printf("\nCPU per facility (ms); the requests and the parsers measured alone in this process:\n");
+  std::printf("  %-46s %8.3f\n", ("whole run (" + std::to_string(large.facilities) + " facilities)").c_str(),
+              CpuMsPerFacility(large));
+  std::printf("  %-46s %8.3f\n", "fetch alone (the run's requests, per facility)", fetchMs);
   std::printf("  %-46s %8.3f\n", "beyond the fetch (whole run - fetch alone)", beyondFetchMs);
   std::printf("  %-46s %8.3f\n", "parsers and row alone", parseMs);
   std::printf("\nGoal: under %.0f ms of CPU per facility beyond the fetch: %s\n", kCpuGoalMs,
@@ -235,15 +246,18 @@ int main(int argc, char** argv) {
       !RunKazeruneCli(launcher, bench.Towns(), site, programFolder, expectedCsv, rounds, large)) {
     return 1;
   }
-  const std::vector<std::string> fetchedLinks = LinksOf(bench.Towns(), kSmallRunTowns);
-  const double fetchSeconds = FetchAlone(site, fetchedLinks, programFolder / "tmp.dat");
-  if (fetchSeconds < 0) {
-    std::fprintf(stderr, "a request of the fetch alone failed\n");
-    return 1;
+  double fetchSeconds = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const double seconds = FetchAlone(site, bench.Towns(), kSmallRunTowns, programFolder / "tmp.dat");
+    if (seconds < 0) {
+      std::fprintf(stderr, "a request of the fetch alone failed\n");
+      return 1;
+    }
+    fetchSeconds = std::min(fetchSeconds, seconds);
   }
 
   PrintRuns(bench, small, large, rounds);
-  PrintCpuShares(large, fetchSeconds * 1000.0 / static_cast<double>(fetchedLinks.size()),
+  PrintCpuShares(large, fetchSeconds * 1000.0 / small.facilities,
                  parseSeconds * 1000.0 / static_cast<double>(allLinks.size()));
   PrintMemoryGoal(small, large);
   return 0;

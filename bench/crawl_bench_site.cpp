@@ -13,8 +13,6 @@ namespace kazerune::bench {
 
 namespace {
 
-constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
-constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
 constexpr int kFirstTownCode = 13101;
 
 std::string TwoDigits(int number) {

@@ -23,7 +23,10 @@ struct BenchTown {
   std::vector<std::string> links;  // what follows "?" in each detail link
 };
 
-// Where the facility and the service detail page of a link are.
+// The entry page, the search, and where the facility and the service detail
+// page of a link are.
+inline constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
+inline constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
 inline constexpr const char* kFacilityPagePath = "/sfkohyoout/COP020100E00.do?";
 inline constexpr const char* kServicePagePath = "/sfkohyoout/COP020202E00.do?";
 
