@@ -1,10 +1,12 @@
-// Line decoding and value gathering over a detail page of about 150 KB.
+// Line splitting, line decoding and value gathering over a detail page of
+// about 150 KB.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "crawl/stop_request.h"
+#include "parse/page_lines.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {
@@ -66,6 +68,15 @@ void BM_CollectValueAtEveryLabel(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * PageBytes(lines));
 }
 BENCHMARK(BM_CollectValueAtEveryLabel)->Unit(benchmark::kMicrosecond);
+
+// A page as it arrives: its lines ended by CR LF.
+void BM_SplitLinesWholePage(benchmark::State& state) {
+  std::string page;
+  for (const auto& line : DetailPage(150 * 1024)) page += line + "\r\n";
+  for (auto _ : state) benchmark::DoNotOptimize(SplitLines(page));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
+}
+BENCHMARK(BM_SplitLinesWholePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kazerune
