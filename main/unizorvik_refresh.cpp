@@ -51,6 +51,7 @@ class TFrmMain::RefreshLock {
   ~RefreshLock() {
     window_.FRefreshing = false;
     window_.SetSelectionEnabled(true);
+    window_.chkNewClick();  // the services stay locked while 新着情報のみ is ticked
   }
 
  private:

@@ -1,6 +1,7 @@
 // The city table refresh from the window: Ctrl+Shift+F12, its question, the
 // locked window, and the outcome.
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include "areas/area_database.h"
 #include "areas/city_refresh.h"
+#include "main/check_list_box.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/city_list_site.h"
 
@@ -48,6 +50,7 @@ class WindowRefreshTest : public QObject {
  private slots:
   void ShortcutAnsweredNoChangesNothing();
   void ShortcutAnsweredYesReplacesTheCityTable();
+  void NewInformationKeepsTheServicesLockedAfterTheRefresh();
   void FailedInsertShowsNgOnceAndStoresTheOthers();
   void PrefectureWithoutAnswerKeepsTheOldTable();
 };
@@ -84,6 +87,19 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   QCOMPARE(window.prgBar->value(), 47);
   QCOMPARE(CityRows(harness), (std::vector<std::string>{"13 13104 新宿区", "13 13105 bad", "13 13113 渋谷区"}));
   QVERIFY(!std::filesystem::exists(harness.folder / "tmp.dat"));
+}
+
+void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {
+  WindowHarness harness;
+  ServeCityLists(harness.site);
+  TFrmMain& window = harness.Open();
+  window.chkNew->setChecked(true);
+  harness.messages.answers = {MessageAnswer::Yes};
+  PressRefreshShortcut(window);
+  QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
+  QVERIFY(window.btnAction->isEnabled());
+  QVERIFY(!window.chkService->isEnabled());
+  QVERIFY(!window.clstService->isEnabled());
 }
 
 void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
