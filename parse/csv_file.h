@@ -22,7 +22,6 @@ class CsvFile {
   // write fails (a full disk), so that no row is lost silently.
   void WriteLine(std::string_view utf8Line);
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
 
  private:
   std::FILE* file_ = nullptr;
