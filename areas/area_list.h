@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "areas/area_database.h"
-#include "crawl/run_inputs.h"
+#include "areas/area_item.h"
 
 namespace kazerune {
 

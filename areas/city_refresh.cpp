@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "areas/area_statements.h"
-#include "areas/city_list_line.h"
+#include "parse/city_list_line.h"
 #include "areas/prefectures.h"
 
 namespace kazerune {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "areas/area_database.h"
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 #include "net/site_config.h"
 
 namespace kazerune {

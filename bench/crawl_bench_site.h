@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 #include "tests/support/loopback_site.h"
 
 namespace kazerune::bench {

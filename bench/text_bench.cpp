@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "crawl/stop_request.h"
 #include "parse/page_lines.h"
 #include "parse/text_routines.h"
 
@@ -57,11 +56,10 @@ BENCHMARK(BM_LineTextWholePage)->Unit(benchmark::kMicrosecond);
 
 void BM_CollectValueAtEveryLabel(benchmark::State& state) {
   const auto lines = DetailPage(150 * 1024);
-  StopRequest stop;
   for (auto _ : state) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (ContainsMarker(lines[i], "title_string") || ContainsMarker(lines[i], "#70ad47;padding")) {
-        benchmark::DoNotOptimize(CollectValue(lines, i, stop, ValueVariant::FacilityLabel));
+        benchmark::DoNotOptimize(CollectValue(lines, i, ValueVariant::FacilityLabel));
       }
     }
   }

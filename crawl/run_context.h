@@ -3,8 +3,8 @@
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
 #include "crawl/run_state.h"
-#include "crawl/site_access.h"
-#include "crawl/stop_request.h"
+#include "net/site_access.h"
+#include "net/stop_request.h"
 #include "crawl/worker_host.h"
 #include "net/site_config.h"
 

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace kazerune {
+#include "areas/area_item.h"
 
-// One item of the area check list: a prefecture name (all-prefectures mode) or
-// a city name of the chosen prefecture.
-struct AreaItem {
-  std::string text;
-  bool checked = false;
-};
+namespace kazerune {
 
 // The window's inputs to a run, read once when the run starts; they cannot
 // change while the run lasts.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +7,6 @@
 namespace kazerune {
 
 struct RunContext;
-class StopRequest;
 
 // A fresh _TOKEN from the site's search entry page, as the page gives it;
 // empty when none was found.
@@ -26,16 +24,6 @@ std::string PercentEncoded(std::string_view text);
 // but letters, digits and "-._~".
 std::string SearchFormBody(const std::string& token, const std::string& townCode,
                            const std::string& serviceParameter);
-
-// The detail links of a result page (the text after "?" of each detail
-// button's address) in page order, duplicates kept; a link holding a blank,
-// a control character or "#" is passed over. The scan ends after the line at
-// which a stop is requested.
-std::vector<std::string> DetailLinks(const std::vector<std::string>& lines, const StopRequest& stop);
-
-// The detail link of one raw line of a result page; nothing when the line is
-// no detail line or its link is not plain.
-std::optional<std::string> DetailLinkOfLine(std::string_view rawLine);
 
 // Fetches one facility of the current list: counts it, shows the status, and
 // has its two pages parsed and its row written (the service page only when no

@@ -1,7 +1,7 @@
 #include "crawl/site_reachability.h"
 
 #include "crawl/run_context.h"
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 
 namespace kazerune {
 

@@ -6,7 +6,7 @@
 
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
-#include "crawl/stop_request.h"
+#include "net/stop_request.h"
 #include "net/site_config.h"
 
 namespace kazerune {

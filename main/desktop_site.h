@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 #include "net/http_client.h"
 
 namespace kazerune::gui {

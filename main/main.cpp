@@ -13,7 +13,7 @@
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
 #include "main/single_instance.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 
 using namespace kazerune::gui;
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <chrono>
 
-#include "crawl/stop_request.h"
-#include "parse/page_lines.h"
+#include "net/stop_request.h"
+#include "net/text_file.h"
 
 namespace kazerune {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 #include "net/clock.h"
 #include "net/http_client.h"
 

@@ -1,6 +1,5 @@
 #include "parse/detail_page.h"
 
-#include "crawl/run_context.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {
@@ -10,12 +9,6 @@ namespace {
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 
 }  // namespace
-
-std::vector<std::string> FetchPageLines(RunContext& run, const std::string& url) {
-  Page page = run.site.Get(url);
-  if (!page.arrived) return {};
-  return std::move(page.lines);
-}
 
 bool IsLabelTableCell(std::string_view rawLine) {
   return LinePrefix(rawLine) == "<td" &&

@@ -1,7 +1,5 @@
 #include "parse/page_lines.h"
 
-#include <fstream>
-
 namespace kazerune {
 
 namespace {
@@ -27,15 +25,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
   return lines;
-}
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string text;
-  char chunk[64 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  return SplitLines(text);
 }
 
 }  // namespace kazerune

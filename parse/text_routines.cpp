@@ -1,6 +1,5 @@
 #include "parse/text_routines.h"
 
-#include "crawl/stop_request.h"
 #include "parse/cp932.h"
 #include "parse/utf8.h"
 
@@ -156,12 +155,12 @@ bool SameLabel(std::string_view a, std::string_view b) {
   }
 }
 
-std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, const StopRequest& stop,
-                         ValueVariant variant) {
+std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, ValueVariant variant,
+                         const StopPoll& stopped) {
   const VariantRule rule = RuleOf(variant);
   std::string value;
   for (std::size_t k = 1;; ++k) {
-    if (stop.Requested()) break;
+    if (stopped()) break;
     if (rule.lineLimit != 0 && k > rule.lineLimit) break;
     if (labelIndex + k + 1 >= lines.size()) break;  // never the page's last line
     const std::string line = DecodeLine(lines[labelIndex + k]);

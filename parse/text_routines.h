@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kazerune {
+#include "parse/stop_poll.h"
 
-class StopRequest;
+namespace kazerune {
 
 // Without the leading and trailing characters of code 32 and below.
 std::string_view Trimmed(std::string_view text);
@@ -47,9 +47,9 @@ enum class ValueVariant {
 };
 
 // The value of the label on lines[labelIndex], gathered from the lines after
-// it (never the page's last line); not yet trimmed. Polls the stop request
-// before each line.
-std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, const StopRequest& stop,
-                         ValueVariant variant);
+// it (never the page's last line); not yet trimmed. Asks `stopped` before
+// each line and ends the value there once it says so.
+std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, ValueVariant variant,
+                         const StopPoll& stopped = NeverStop);
 
 }  // namespace kazerune

@@ -3,7 +3,8 @@
 
 #include "areas/prefectures.h"
 #include "crawl/new_info.h"
-#include "crawl/stop_request.h"
+#include "parse/new_info_list.h"
+#include "net/stop_request.h"
 #include "crawl/worker.h"
 #include "parse/facility_record.h"
 #include "parse/cp932.h"
@@ -44,8 +45,7 @@ TEST(NewInfoFormBodyTest, PutsTheTokenAndTwoDigitPrefectureCode) {
 }
 
 TEST(DatedDetailLinksTest, LinksTakeTheLastDateAbove) {
-  StopRequest stop;
-  const auto links = DatedDetailLinks(SplitLines(ReadFileBytes(TestData("pages/new_info/prefecture_13.html"))), stop);
+  const auto links = DatedDetailLinks(SplitLines(ReadFileBytes(TestData("pages/new_info/prefecture_13.html"))));
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].date, "2026/12/01");
   EXPECT_EQ(links[1].date, "2026/12/01");

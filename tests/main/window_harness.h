@@ -15,7 +15,7 @@
 
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/test_files.h"
 

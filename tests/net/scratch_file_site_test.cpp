@@ -1,6 +1,6 @@
 #include "net/scratch_file_site.h"
 
-#include "crawl/stop_request.h"
+#include "net/stop_request.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "crawl/search.h"
+#include "parse/result_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,8 +117,7 @@ struct LinkCase {
 struct DetailLinksTest : ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(DetailLinksTest, CollectsTheLinksOfDetailLinesInPageOrder) {
-  const StopRequest stop;
-  EXPECT_THAT(DetailLinks(GetParam().lines, stop), ElementsAreArray(GetParam().links));
+  EXPECT_THAT(DetailLinks(GetParam().lines), ElementsAreArray(GetParam().links));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,9 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetailLinksStopTest, ScanEndsAfterTheLineAtWhichAStopIsRequested) {
-  StopRequest stop;
-  stop.Request();
-  EXPECT_THAT(DetailLinks({DetailLine("id=1"), DetailLine("id=2")}, stop), ElementsAre("id=1"));
+  EXPECT_THAT(DetailLinks({DetailLine("id=1"), DetailLine("id=2")}, [] { return true; }), ElementsAre("id=1"));
 }
 
 TEST_F(SearchTest, PostsTheSearchAndFetchesEveryFacilityInPageOrder) {

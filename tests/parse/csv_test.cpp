@@ -3,7 +3,7 @@
 #include "crawl/run_context.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
-#include "parse/row_writer.h"
+#include "crawl/row_writer.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_files.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "crawl/stop_request.h"
 #include "parse/cp932.h"
 #include "parse/text_routines.h"
 
@@ -112,52 +111,45 @@ std::vector<std::string> Page(std::vector<std::string> valueLines) {
 
 TEST(CollectValueTest, JoinsPiecesPerVariant) {
   const auto lines = Page({"a", "<br>", "b"});
-  StopRequest stop;
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::Box), "a b");
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::FacilityLabel), "a b");
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::ServiceLabel), "a b");
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::CorporateAddress), "ab");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::Box), "a b");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::FacilityLabel), "a b");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::ServiceLabel), "a b");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::CorporateAddress), "ab");
 }
 
 TEST(CollectValueTest, HonoursLineLimits) {
   std::vector<std::string> many;
   for (int k = 1; k <= 25; ++k) many.push_back(std::to_string(k));
   const auto lines = Page(many);
-  StopRequest stop;
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::Box), "1 2 3 4");
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::FacilityLabel), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19");
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::ServiceLabel).size(), std::string("1 2 3 4 5 6 7 8 9").size() + 16 * 3);
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::Box), "1 2 3 4");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::FacilityLabel), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::ServiceLabel).size(), std::string("1 2 3 4 5 6 7 8 9").size() + 16 * 3);
 }
 
 TEST(CollectValueTest, StopsAtStopPrefixesOfTheVariant) {
   const auto lines = Page({"a", "</td>b", "c"});
-  StopRequest stop;
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::Box), "a");
-  EXPECT_EQ(CollectValue(Page({"a", "</div>", "c"}), 0, stop, ValueVariant::Box), "a");
-  EXPECT_EQ(CollectValue(Page({"a", "</div>", "c"}), 0, stop, ValueVariant::FacilityLabel), "a c");
-  EXPECT_EQ(CollectValue(Page({"a", "  <tr>", "c"}), 0, stop, ValueVariant::ServiceLabel), "a");
-  EXPECT_EQ(CollectValue(Page({"a", "<tr>", "c"}), 0, stop, ValueVariant::Box), "a c");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::Box), "a");
+  EXPECT_EQ(CollectValue(Page({"a", "</div>", "c"}), 0, ValueVariant::Box), "a");
+  EXPECT_EQ(CollectValue(Page({"a", "</div>", "c"}), 0, ValueVariant::FacilityLabel), "a c");
+  EXPECT_EQ(CollectValue(Page({"a", "  <tr>", "c"}), 0, ValueVariant::ServiceLabel), "a");
+  EXPECT_EQ(CollectValue(Page({"a", "<tr>", "c"}), 0, ValueVariant::Box), "a c");
 }
 
 TEST(CollectValueTest, NeverReadsTheLastLine) {
-  StopRequest stop;
   const std::vector<std::string> lines{"x", "<label>", "value", "last"};
-  EXPECT_EQ(CollectValue(lines, 1, stop, ValueVariant::ServiceLabel), "value");
-  EXPECT_EQ(CollectValue(lines, 2, stop, ValueVariant::ServiceLabel), "");
-  EXPECT_EQ(CollectValue(lines, 3, stop, ValueVariant::ServiceLabel), "");
+  EXPECT_EQ(CollectValue(lines, 1, ValueVariant::ServiceLabel), "value");
+  EXPECT_EQ(CollectValue(lines, 2, ValueVariant::ServiceLabel), "");
+  EXPECT_EQ(CollectValue(lines, 3, ValueVariant::ServiceLabel), "");
 }
 
 TEST(CollectValueTest, MailAddressTakesNoprintCommentLinesOnly) {
   const auto lines = Page({"-->", "--><span class=\"noprint\">abc</span><!--", "plain text",
                            "--><span class=\"noprint\">def</span><!--"});
-  StopRequest stop;
-  EXPECT_EQ(CollectValue(lines, 0, stop, ValueVariant::MailAddress), "abcdef");
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::MailAddress), "abcdef");
 }
 
 TEST(CollectValueTest, StopRequestEndsTheValue) {
-  StopRequest stop;
-  stop.Request();
-  EXPECT_EQ(CollectValue(Page({"a", "b"}), 0, stop, ValueVariant::ServiceLabel), "");
+  EXPECT_EQ(CollectValue(Page({"a", "b"}), 0, ValueVariant::ServiceLabel, [] { return true; }), "");
 }
 
 }  // namespace

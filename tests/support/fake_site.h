@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 
 namespace kazerune::testing {
 

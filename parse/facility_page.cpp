@@ -1,6 +1,5 @@
-#include "parse/facility_parser.h"
+#include "parse/facility_page.h"
 
-#include "crawl/run_context.h"
 #include "parse/detail_page.h"
 #include "parse/label_table.h"
 #include "parse/text_routines.h"
@@ -60,8 +59,8 @@ std::string QuestionMarksAsHyphens(std::string text) { return ReplaceEvery(std::
 // Reads one facility detail page into the facility record.
 class FacilityPageReader {
  public:
-  FacilityPageReader(const std::vector<std::string>& lines, const StopRequest& stop, FacilityFields& fields)
-      : lines_(lines), stop_(stop), fields_(fields) {}
+  FacilityPageReader(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped)
+      : lines_(lines), fields_(fields), stopped_(stopped) {}
 
   // Examines line i; false when the page's values end with it.
   bool Examine(std::size_t i) {
@@ -76,7 +75,7 @@ class FacilityPageReader {
   bool Has(std::size_t index) const { return index < lines_.size(); }
   bool Marked(std::size_t i, std::string_view marker) const { return ContainsMarker(lines_[i], marker); }
   std::string TextOf(std::size_t index) const { return LineText(lines_[index]); }
-  std::string Collect(std::size_t i, ValueVariant variant) const { return CollectValue(lines_, i, stop_, variant); }
+  std::string Collect(std::size_t i, ValueVariant variant) const { return CollectValue(lines_, i, variant, stopped_); }
 
   bool ExamineCell(std::size_t i) {
     if (Marked(i, "#ff8181") && Has(i + 1)) {
@@ -131,20 +130,17 @@ class FacilityPageReader {
   }
 
   const std::vector<std::string>& lines_;
-  const StopRequest& stop_;
   FacilityFields& fields_;
+  const StopPoll& stopped_;
 };
 
 }  // namespace
 
-void ParseFacilityDetail(RunContext& run, const std::string& link) {
-  FacilityFields& fields = run.state.FacilityFields;
-  fields.fill(std::string());
-  const std::string url = run.config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
-  const std::vector<std::string> lines = FetchPageLines(run, url);
-  fields[kPageUrlField] = url;
-  FacilityPageReader reader(lines, run.stop, fields);
-  ScanPageLines(lines, run.stop, [&reader](std::size_t i) { return reader.Examine(i); });
+void ReadFacilityPage(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped) {
+  FacilityPageReader reader(lines, fields, stopped);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!reader.Examine(i) || stopped()) break;
+  }
 }
 
 int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(FacilityLabels, label); }

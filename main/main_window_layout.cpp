@@ -10,7 +10,7 @@
 #include "areas/prefectures.h"
 #include "crawl/services.h"
 #include "main/check_list_box.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 #include "main/window_font.h"
 
 namespace kazerune::gui {

@@ -1,4 +1,4 @@
-#include "areas/split_text.h"
+#include "parse/split_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

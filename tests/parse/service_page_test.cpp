@@ -1,14 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "parse/facility_parser.h"
-#include "parse/service_parser.h"
+#include "parse/page_lines.h"
+#include "parse/service_page.h"
 #include "tests/parse/parser_fixture.h"
 
 namespace kazerune {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::FieldValues;
 using testing::ParserFixture;
 
@@ -125,91 +124,38 @@ class ServicePageTest : public ParserFixture, public ::testing::WithParamInterfa
 
 TEST_P(ServicePageTest, FillsTheFieldsOfThePage) {
   for (const auto& [field, value] : GetParam().before) state.FacilityFields[field] = value;
-  site.AddGet(ServiceUrl(kLink), Joined(GetParam().lines));
-  ParseServiceDetail(run, kLink);
-  EXPECT_THAT(site.Requests(), ElementsAre("GET " + ServiceUrl(kLink)));
+  ReadServicePage(GetParam().lines, state.FacilityFields);
   ExpectFields(GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServicePageTest, ::testing::ValuesIn(kServiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using ServiceParserTest = ParserFixture;
+using ServicePageReaderTest = ParserFixture;
 
-// The CSV row of the record as it stands.
-std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields, kCsvColumns) + "\r\n"; }
-
-TEST_F(ServiceParserTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
-  site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
-  site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
-  ParseFacilityDetail(run, testing::kSakuraLink);
-  const FacilityFields facilityPage = state.FacilityFields;
-  ParseServiceDetail(run, testing::kSakuraLink);
-
-  FacilityFields expected = facilityPage;
-  expected[1] = "さくらのさと さぎょうしょ";
-  expected[4] = "〒101-0021";
-  expected[14] = "info.sakura@sakura-no-sato.example.jp";
-  expected[15] = "桜井 花子";
-  expected[16] = "施設長";
-  expected[17] = "2006/10/01";
-  expected[18] = "2006/10/01";
-  expected[19] = "2022/10/01";
-  expected[20] = "JR山手線「秋葉原駅」電気街口から徒歩８分 東京メトロ銀座線「末広町駅」から徒歩３分";
-  EXPECT_EQ(state.FacilityFields, expected);
-  EXPECT_EQ(CsvText(), RowOf(expected));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
-}
-
-TEST_F(ServiceParserTest, WritesTheRowWhenNoPageArrives) {
-  state.FacilityFields[0] = "さくらの里 作業所";
-  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
-  const FacilityFields before = state.FacilityFields;
-  ParseServiceDetail(run, kLink);
-  EXPECT_EQ(state.FacilityFields, before);
-  EXPECT_EQ(CsvText(), RowOf(before));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
-}
-
-TEST_F(ServiceParserTest, WritesTheRowOfAPageWithoutLabels) {
-  site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
-  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
-  ParseServiceDetail(run, kLink);
-  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
-}
-
-TEST_F(ServiceParserTest, ReadsABrokenOffPageUpToItsLastLine) {
-  site.AddGet(ServiceUrl(kLink), BrokenPage("service_truncated.html"));
-  ParseServiceDetail(run, kLink);
+TEST_F(ServicePageReaderTest, ReadsABrokenOffPageUpToItsLastLine) {
+  ReadServicePage(SplitLines(BrokenPage("service_truncated.html")), state.FacilityFields);
   ExpectFields({{0, "さくらの里作業所"},
                 {1, "さくらのさと さぎょうしょ"},
                 {4, "〒101-0021"},
                 {7, "03-3251-4120（代表）"},
                 {14, "info.sakura@"}});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
 }
 
-TEST_F(ServiceParserTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWritten) {
-  site.AddGet(ServiceUrl(kLink),
-              Joined({"<tr>", Label("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}));
-  StopDuringRequestOf(ServiceUrl(kLink));
-  ParseServiceDetail(run, kLink);
+TEST_F(ServicePageReaderTest, StopEndsTheScanAfterTheLineItCameIn) {
+  ReadServicePage({"<tr>", Label("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}, state.FacilityFields,
+                  [] { return true; });
   ExpectFields({});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
 }
 
-TEST_F(ServiceParserTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWritten) {
-  site.AddGet(ServiceUrl(kLink), Joined({Label("事業所の所在地"), "〒100-0001 東京都", "</td>",
-                                         Label("事業所の名称"), "名前", "</td>", "</html>"}));
-  StopDuringRequestOf(ServiceUrl(kLink));
+TEST_F(ServicePageReaderTest, StopInsideAValueKeepsWhatWasGathered) {
   state.FacilityFields[5] = "東京都千代田区";
-  ParseServiceDetail(run, kLink);
+  ReadServicePage({Label("事業所の所在地"), "〒100-0001 東京都", "</td>", Label("事業所の名称"), "名前", "</td>", "</html>"},
+                  state.FacilityFields, [] { return true; });
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
 }
+
 
 }  // namespace
 }  // namespace kazerune

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace kazerune {
 
@@ -11,9 +10,8 @@ struct RunContext;
 // detail link (the query string without "?") and reads its values.
 void ParseFacilityDetail(RunContext& run, const std::string& link);
 
-// The field of a facility label (5 to 13), or -1.
-int FacilityLabelIndex(std::string_view label);
-// The field of a corporation label (21 to 31), or -1.
-int CorporationLabelIndex(std::string_view label);
+// Fetches the service detail page of the detail link, fills the fields the
+// facility page left empty, and writes the facility's row.
+void ParseServiceDetail(RunContext& run, const std::string& link);
 
 }  // namespace kazerune

@@ -20,8 +20,8 @@
 #include "main/local_path.h"
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
-#include "main/unizorvik.h"
-#include "main/w7taskbar.h"
+#include "main/main_window.h"
+#include "main/taskbar_progress.h"
 
 namespace kazerune::gui {
 

@@ -9,7 +9,7 @@
 #include "areas/area_list.h"
 #include "main/check_list_box.h"
 #include "main/message_helper.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 
 namespace kazerune::gui {
 

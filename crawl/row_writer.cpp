@@ -1,4 +1,4 @@
-#include "parse/row_writer.h"
+#include "crawl/row_writer.h"
 
 #include "crawl/run_context.h"
 

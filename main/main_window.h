@@ -9,7 +9,7 @@
 
 #include "areas/area_database.h"
 #include "crawl/run_flags.h"
-#include "crawl/site_access.h"
+#include "net/site_access.h"
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
 #include "net/site_config.h"

@@ -1,9 +1,9 @@
-#include "areas/city_list_line.h"
+#include "parse/city_list_line.h"
 
 #include <array>
 #include <optional>
 
-#include "areas/split_text.h"
+#include "parse/split_text.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {

@@ -1,14 +1,14 @@
 // The main window's life: creation, the start-up check, closing, and the
 // messages and exception display that every handler shares.
 
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 
 #include "main/message_helper.h"
-#include "main/w7taskbar.h"
+#include "main/taskbar_progress.h"
 
 namespace kazerune::gui {
 

@@ -1,4 +1,4 @@
-#include "areas/city_list_line.h"
+#include "parse/city_list_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

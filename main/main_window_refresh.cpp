@@ -9,7 +9,7 @@
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
 #include "main/message_helper.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 
 namespace kazerune::gui {
 

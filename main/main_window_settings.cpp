@@ -11,7 +11,7 @@
 
 #include "main/check_list_box.h"
 #include "main/ini_writer.h"
-#include "main/unizorvik.h"
+#include "main/main_window.h"
 #include "net/ini_section.h"
 
 namespace kazerune::gui {

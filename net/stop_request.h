@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "parse/stop_poll.h"
+
 namespace kazerune {
 
 // The stop request of a run: the window (or a signal handler) sets it, the
@@ -10,6 +12,8 @@ class StopRequest {
  public:
   void Request() noexcept { requested_.store(true, std::memory_order_relaxed); }
   bool Requested() const noexcept { return requested_.load(std::memory_order_relaxed); }
+  // The request as the page readers ask it.
+  StopPoll Poll() const { return [this] { return Requested(); }; }
 
  private:
   std::atomic<bool> requested_{false};

@@ -1,9 +1,7 @@
-#include "parse/service_parser.h"
+#include "parse/service_page.h"
 
-#include "crawl/run_context.h"
 #include "parse/detail_page.h"
 #include "parse/label_table.h"
-#include "parse/row_writer.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {
@@ -37,10 +35,10 @@ bool IsServiceLabelLine(std::string_view rawLine) {
 
 // Stores the value of the label on line i. The facility page's values come
 // first: a field that already holds text keeps it.
-void ReadServiceValue(const std::vector<std::string>& lines, std::size_t i, const StopRequest& stop,
+void ReadServiceValue(const std::vector<std::string>& lines, std::size_t i, const StopPoll& stopped,
                       FacilityFields& fields, int field) {
   const ValueVariant variant = field == kMailAddressField ? ValueVariant::MailAddress : ValueVariant::ServiceLabel;
-  const std::string value = CollectValue(lines, i, stop, variant);
+  const std::string value = CollectValue(lines, i, variant, stopped);
   if (field == kLocationField) {
     const std::size_t space = value.find(' ');
     if (space != std::string::npos) fields[kPostalCodeField] = std::string(Trimmed(value.substr(0, space)));
@@ -51,17 +49,14 @@ void ReadServiceValue(const std::vector<std::string>& lines, std::size_t i, cons
 
 }  // namespace
 
-void ParseServiceDetail(RunContext& run, const std::string& link) {
-  const std::vector<std::string> lines =
-      FetchPageLines(run, run.config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link));
-  ScanPageLines(lines, run.stop, [&](std::size_t i) {
+void ReadServicePage(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     if (IsServiceLabelLine(lines[i])) {
       const int field = ServiceLabelIndex(LineText(lines[i]));
-      if (field != -1) ReadServiceValue(lines, i, run.stop, run.state.FacilityFields, field);
+      if (field != -1) ReadServiceValue(lines, i, stopped, fields, field);
     }
-    return true;
-  });
-  WriteFacilityRow(run);
+    if (stopped()) break;
+  }
 }
 
 int ServiceLabelIndex(std::string_view label) { return FieldOfLabel(ServiceLabels, label); }

@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "parse/facility_parser.h"
+#include "parse/facility_page.h"
+#include "parse/page_lines.h"
 #include "tests/parse/parser_fixture.h"
 
 namespace kazerune {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::FieldValues;
 using testing::ParserFixture;
 
@@ -185,13 +185,10 @@ const PageCase kPageCases[] = {
      {{31, "2003/07/15"}}},
 };
 
-// Reads a page as the facility page of kLink.
+// Reads a page as a facility page into an empty record.
 struct FacilityPageFixture : ParserFixture {
-  // Every field is as expected, and field 32 holds the URL.
-  void ExpectFieldsOfPage(const std::string& page, FieldValues expected) {
-    site.AddGet(FacilityUrl(kLink), page);
-    ParseFacilityDetail(run, kLink);
-    expected[kPageUrlField] = FacilityUrl(kLink);
+  void ExpectFieldsOfPage(const std::string& page, const FieldValues& expected, const StopPoll& stopped = NeverStop) {
+    ReadFacilityPage(SplitLines(page), state.FacilityFields, stopped);
     ExpectFields(expected);
   }
 };
@@ -203,12 +200,10 @@ TEST_P(FacilityPageTest, ReadsTheFieldsOfThePage) { ExpectFieldsOfPage(Joined(Ge
 INSTANTIATE_TEST_SUITE_P(Cases, FacilityPageTest, ::testing::ValuesIn(kPageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using FacilityParserTest = ParserFixture;
+using FacilityParserTest = FacilityPageFixture;
 
 TEST_F(FacilityParserTest, ReadsAnOrdinaryPage) {
-  site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
-  ParseFacilityDetail(run, testing::kSakuraLink);
-  ExpectFields({
+  ExpectFieldsOfPage(SitePage("facility_1310100011.html"), {
       {0, "さくらの里 作業所"},
       {2, "就労継続支援Ｂ型"},
       {3, "パン・焼き菓子の製造販売と、公園清掃の受託作業を行っています。 平均工賃\u3000月額\\15,000（出席率98%s） "
@@ -233,14 +228,11 @@ TEST_F(FacilityParserTest, ReadsAnOrdinaryPage) {
       {29, "桜井 太郎"},
       {30, "理事長"},
       {31, "1985/04/01"},
-      {32, FacilityUrl(testing::kSakuraLink)},
   });
 }
 
 TEST_F(FacilityParserTest, ReadsAPageOfUnusualValues) {
-  site.AddGet(FacilityUrl(testing::kHabatakiLink), SitePage("facility_1310100029.html"));
-  ParseFacilityDetail(run, testing::kHabatakiLink);
-  ExpectFields({
+  ExpectFieldsOfPage(SitePage("facility_1310100029.html"), {
       {0, "ワークセンター\"はばたき\"-第二"},
       {2, "生活介護"},
       {5, "〒101-0062 東京都千代田区神田駿河台2-5-12"},
@@ -260,7 +252,6 @@ TEST_F(FacilityParserTest, ReadsAPageOfUnusualValues) {
       {29, "?田 一郎"},
       {30, "代表理事"},
       {31, "2003/07/15"},
-      {32, FacilityUrl(testing::kHabatakiLink)},
   });
 }
 
@@ -319,28 +310,17 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(0, name.find('.'));
     });
 
-TEST_F(FacilityParserTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
-  state.FacilityFields.fill("left from the facility before");
-  ParseFacilityDetail(run, kLink);
-  EXPECT_THAT(site.Requests(), ElementsAre("GET " + FacilityUrl(kLink)));
-  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+TEST_F(FacilityParserTest, StopEndsTheScanAfterTheLineItCameIn) {
+  ExpectFieldsOfPage(
+      Joined({kNameCell, "<td>名前</td>", "</tr>", Label("電話"), "03-1111-1111", "</td>", "</html>"}),
+      {{0, "名前"}}, [] { return true; });
 }
 
-TEST_F(FacilityParserTest, StopRequestEndsTheScanAfterTheLineItCameIn) {
-  site.AddGet(FacilityUrl(kLink), Joined({kNameCell, "<td>名前</td>", "</tr>", Label("電話"), "03-1111-1111",
-                                          "</td>", "</html>"}));
-  StopDuringRequestOf(FacilityUrl(kLink));
-  ParseFacilityDetail(run, kLink);
-  ExpectFields({{0, "名前"}, {kPageUrlField, FacilityUrl(kLink)}});
-}
-
-TEST_F(FacilityParserTest, StopRequestInsideAValueKeepsWhatWasGatheredAndEndsTheScan) {
-  site.AddGet(FacilityUrl(kLink), Joined({Label("定休日"), "土曜日", "</td>", kNameCell, "<td>名前</td>", "</tr>"}));
-  StopDuringRequestOf(FacilityUrl(kLink));
-  ParseFacilityDetail(run, kLink);
+TEST_F(FacilityParserTest, StopInsideAValueKeepsWhatWasGatheredAndEndsTheScan) {
   // The stop request is polled before the value's first line: nothing of it
   // was gathered, and that is what the field holds.
-  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+  ExpectFieldsOfPage(Joined({Label("定休日"), "土曜日", "</td>", kNameCell, "<td>名前</td>", "</tr>"}), {},
+                     [] { return true; });
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "main/w7taskbar.h"
+#include "main/taskbar_progress.h"
 
 #include <QWidget>
 

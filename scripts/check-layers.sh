@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Checks the include rules between the source folders. From the top down:
+# main/ -> crawl/ -> areas/, net/, parse/. A folder includes only from the
+# folders it may use; parse/ includes from no other folder.
+# Prints every include that breaks a rule as file:line and exits 1 if any.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+# The folders each folder may include from, besides itself.
+declare -A allowed=(
+  [parse]=""
+  [net]="parse"
+  [areas]="parse net"
+  [crawl]="parse net areas"
+  [main]="parse net areas crawl"
+)
+layered="parse net areas crawl main"
+
+status=0
+for folder in $layered; do
+  while IFS= read -r hit; do
+    file="${hit%%:*}"
+    rest="${hit#*:}"
+    line="${rest%%:*}"
+    target="$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${rest#*:}")"
+    [ "$target" = "$folder" ] && continue
+    case " $layered " in *" $target "*) ;; *) continue ;; esac
+    case " ${allowed[$folder]} " in *" $target "*) continue ;; esac
+    echo "$file:$line: $folder/ may not include from $target/"
+    status=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$folder" --include='*.h' --include='*.cpp' || true)
+done
+[ "$status" -eq 0 ] && echo "layer rules hold"
+exit "$status"

@@ -1,0 +1,92 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "crawl/detail_pages.h"
+#include "tests/parse/parser_fixture.h"
+
+namespace kazerune {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::ParserFixture;
+using DetailPagesTest = ParserFixture;
+
+// The label cell of a row of the site's service page.
+std::string ServiceLabel(const std::string& text) {
+  return "<td class=\"tb04_td_up title_string\">" + text + "</td>";
+}
+
+TEST_F(DetailPagesTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
+  state.FacilityFields.fill("left from the facility before");
+  ParseFacilityDetail(run, kLink);
+  EXPECT_THAT(site.Requests(), ElementsAre("GET " + FacilityUrl(kLink)));
+  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+}
+
+
+// The CSV row of the record as it stands.
+std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields, kCsvColumns) + "\r\n"; }
+
+TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
+  site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
+  site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
+  ParseFacilityDetail(run, testing::kSakuraLink);
+  const FacilityFields facilityPage = state.FacilityFields;
+  ParseServiceDetail(run, testing::kSakuraLink);
+
+  FacilityFields expected = facilityPage;
+  expected[1] = "さくらのさと さぎょうしょ";
+  expected[4] = "〒101-0021";
+  expected[14] = "info.sakura@sakura-no-sato.example.jp";
+  expected[15] = "桜井 花子";
+  expected[16] = "施設長";
+  expected[17] = "2006/10/01";
+  expected[18] = "2006/10/01";
+  expected[19] = "2022/10/01";
+  expected[20] = "JR山手線「秋葉原駅」電気街口から徒歩８分 東京メトロ銀座線「末広町駅」から徒歩３分";
+  EXPECT_EQ(state.FacilityFields, expected);
+  EXPECT_EQ(CsvText(), RowOf(expected));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(DetailPagesTest, WritesTheRowWhenNoPageArrives) {
+  state.FacilityFields[0] = "さくらの里 作業所";
+  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
+  const FacilityFields before = state.FacilityFields;
+  ParseServiceDetail(run, kLink);
+  EXPECT_EQ(state.FacilityFields, before);
+  EXPECT_EQ(CsvText(), RowOf(before));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(DetailPagesTest, WritesTheRowOfAPageWithoutLabels) {
+  site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
+  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
+  ParseServiceDetail(run, kLink);
+  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+}
+
+TEST_F(DetailPagesTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWritten) {
+  site.AddGet(ServiceUrl(kLink),
+              Joined({"<tr>", ServiceLabel("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}));
+  StopDuringRequestOf(ServiceUrl(kLink));
+  ParseServiceDetail(run, kLink);
+  ExpectFields({});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+}
+
+TEST_F(DetailPagesTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWritten) {
+  site.AddGet(ServiceUrl(kLink), Joined({ServiceLabel("事業所の所在地"), "〒100-0001 東京都", "</td>",
+                                         ServiceLabel("事業所の名称"), "名前", "</td>", "</html>"}));
+  StopDuringRequestOf(ServiceUrl(kLink));
+  state.FacilityFields[5] = "東京都千代田区";
+  ParseServiceDetail(run, kLink);
+  // Polled before the value's first line: nothing was gathered, so no postal code.
+  ExpectFields({{5, "東京都千代田区"}});
+  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+}
+
+}  // namespace
+}  // namespace kazerune
