@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever of the project's packages is missing.
+# Installs with apt-get whatever of the project's packages is missing
+# (scripts/setup-deps.sh [--screenshots]).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,11 @@ packages=(
   openssl curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
 )
+# With --screenshots, also the tools of scripts/screenshots.sh: a window
+# manager, a driver of keys and clicks, and screen capture.
+if [ "${1:-}" = "--screenshots" ]; then
+  packages+=(openbox xdotool x11-utils imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
