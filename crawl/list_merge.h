@@ -9,6 +9,8 @@ struct MergeCounts {
   int kept = 0;      // rows of the full list left as they were
   int replaced = 0;  // rows of the full list replaced by a new-information row
   int added = 0;     // new-information rows appended
+
+  bool operator==(const MergeCounts&) const = default;
 };
 
 // Brings a full list up to date with a later new-information run. Both are
