@@ -1,5 +1,6 @@
 #include "crawl/file_replacement.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,9 @@ void ReplaceFile(const std::filesystem::path& target,
   std::filesystem::path aside = target;
   aside += ".part";
   try {
+    // Made here first, so that a folder that is missing or not writable is
+    // reported with the target's name.
+    if (!std::ofstream(aside, std::ios::binary)) throw std::runtime_error(target.string() + " を作れません");
     write(aside);
     std::error_code error;
     std::filesystem::rename(aside, target, error);

@@ -151,21 +151,22 @@ class SheetWriter {
   WorkbookCounts counts_;
 };
 
-WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file) {
+// Writes the workbook into `file`, beside `target`, which messages name.
+WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, const std::filesystem::path& target) {
   std::string folder = Utf8Path(file.parent_path());
   if (folder.empty()) folder = ".";
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;  // rows go to a scratch file in the folder, not to memory
   options.tmpdir = folder.data();
   WorkbookPtr workbook(workbook_new_opt(Utf8Path(file).c_str(), &options));
-  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + file.string());
+  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + target.string());
   SheetWriter sheet(workbook.get(), csv);
   sheet.WriteHeader();
   FacilityFields fields;
   while (csv.Next(fields)) sheet.WriteRow(fields);
   const WorkbookCounts counts = sheet.Finish();
   if (const lxw_error error = workbook_close(workbook.release()); error != LXW_NO_ERROR) {
-    throw std::runtime_error("Excel ファイルを書けません: " + file.string() + ": " + lxw_strerror(error));
+    throw std::runtime_error("Excel ファイルを書けません: " + target.string() + ": " + lxw_strerror(error));
   }
   return counts;
 }
@@ -175,7 +176,7 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file) {
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx) {
   ListFile file(csv);
   WorkbookCounts counts;
-  ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside); });
+  ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); });
   return counts;
 }
 

@@ -114,6 +114,18 @@ TEST_F(MergeFixture, CopiesValuesByteForByte) {
                                     FacilityRowText(other, 34) + "\r\n");
 }
 
+TEST_F(MergeFixture, AnOutputThatCannotBeMadeIsNamed) {
+  WriteFileBytes(base, WrittenCsv(33, {kA}));
+  WriteFileBytes(fresh, WrittenCsv(34, {}));
+  const std::filesystem::path nowhere = dir / "missing-folder" / "out.csv";
+  try {
+    MergeListFiles(base, fresh, nowhere);
+    FAIL() << "merged into a missing folder";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), nowhere.string() + " を作れません");
+  }
+}
+
 struct BadInputCase {
   const char* name;
   bool inBase;             // the bad file is the full list (else the new-information one)
