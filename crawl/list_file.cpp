@@ -1,17 +1,20 @@
 #include "crawl/list_file.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace kazerune {
 
 namespace {
 
+// The file's bytes, read in one piece into a string of its size (a full list
+// is some hundred megabytes).
 std::string ReadBytes(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);  // fails for a folder too
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadListFile(path.string() + " を開けません");
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw BadListFile(path.string() + " を読めません");
+  if (error || !in) throw BadListFile(path.string() + " を開けません");
+  std::string bytes(size, '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) throw BadListFile(path.string() + " を読めません");
   return bytes;
 }
 

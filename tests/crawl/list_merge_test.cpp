@@ -114,6 +114,17 @@ TEST_F(MergeFixture, CopiesValuesByteForByte) {
                                     FacilityRowText(other, 34) + "\r\n");
 }
 
+TEST_F(MergeFixture, AFolderIsNoList) {
+  std::filesystem::create_directory(base);
+  WriteFileBytes(fresh, WrittenCsv(34, {}));
+  try {
+    MergeListFiles(base, fresh, out);
+    FAIL() << "merged a folder";
+  } catch (const BadListFile& error) {
+    EXPECT_EQ(std::string(error.what()), base.string() + " を開けません");
+  }
+}
+
 TEST_F(MergeFixture, AnOutputThatCannotBeMadeIsNamed) {
   WriteFileBytes(base, WrittenCsv(33, {kA}));
   WriteFileBytes(fresh, WrittenCsv(34, {}));
