@@ -20,9 +20,11 @@ void CsvFile::Open(const std::filesystem::path& path) {
   path_ = path;
 }
 
-void CsvFile::WriteLine(std::string_view utf8Line) {
+void CsvFile::WriteLine(std::string_view utf8Line) { WriteShiftJisLine(ToShiftJis(utf8Line)); }
+
+void CsvFile::WriteShiftJisLine(std::string_view sjisLine) {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
-  const std::string bytes = ToShiftJis(utf8Line) + "\r\n";
+  const std::string bytes = std::string(sjisLine) + "\r\n";
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
     throw std::runtime_error("CSVファイルに書き込めません: " + path_.string());
   }

@@ -21,6 +21,8 @@ class CsvFile {
   // Writes one line of program text. Throws std::runtime_error when the
   // write fails (a full disk), so that no row is lost silently.
   void WriteLine(std::string_view utf8Line);
+  // Writes one line that is already in Shift-JIS, byte for byte.
+  void WriteShiftJisLine(std::string_view sjisLine);
   void Close();
 
  private:

@@ -10,6 +10,7 @@
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
+#include "main/cli/list_commands.h"
 #include "main/cli/refresh_progress.h"
 #include "net/http_client.h"
 #include "net/scratch_file_site.h"
@@ -177,6 +178,9 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
+    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
+      return RunListCommand(options, environment.err);
+    }
     AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
     if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);

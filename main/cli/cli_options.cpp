@@ -7,12 +7,16 @@ namespace kazerune {
 namespace {
 
 constexpr const char* kDescription =
-    "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。";
+    "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。\n"
+    "取得した CSV の更新 (--merge) と Excel ブックへの変換 (--xlsx) もします。";
 
 // Options that do not fit together, as a message; empty when they fit.
-std::string CheckCombination(const CliOptions& options, bool listAreas, bool listServices, bool refreshAreas) {
-  const int actions = listAreas + listServices + refreshAreas;
-  if (actions > 1) return "--list-areas, --list-services, --refresh-areas は一つだけ指定してください。";
+// `actions` counts the options that ask for something else than a run.
+std::string CheckCombination(const CliOptions& options, int actions) {
+  if (actions > 1) {
+    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx は一つだけ指定してください。";
+  }
+  if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
   if (actions == 1) return {};
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
   const bool all = !options.prefectures.empty();
@@ -38,7 +42,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
 
-  app.add_option("--out", options.out, "出力する CSV ファイル (既にあれば置き換えます)")->type_name("FILE");
+  app.add_option("--out", options.out, "出力するファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
       ->delimiter(',')
       ->type_name("N");
@@ -63,6 +67,14 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.add_flag("--list-services", listServices, "29種類のサービスの番号・コード・名前を表示");
   bool refreshAreas = false;
   app.add_flag("--refresh-areas", refreshAreas, "市区町村データ (zrk_data.db の T01_CITY) を公表サイトから作り直す");
+  auto* mergeOption = app.add_option("--merge", options.merge,
+                                     "全件の CSV (BASE) を新着情報の CSV (NEW) で更新して --out に書く")
+                          ->type_size(2)  // one pair of files ("x 2" would follow the names in the help)
+                          ->expected(1)
+                          ->type_name("BASE NEW");
+  auto* xlsxOption = app.add_option("--xlsx", options.xlsx,
+                                    "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
+                         ->type_name("FILE");
 
   try {
     app.parse(argc, argv);
@@ -72,8 +84,10 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     return CliExit{std::string("引数が正しくありません: ") + error.what() + "\n--help で使い方を表示します。", 2};
   }
   const bool listingAreas = listAreasOption->count() > 0;
-  if (const std::string problem = CheckCombination(options, listingAreas, listServices, refreshAreas);
-      !problem.empty()) {
+  const bool merging = mergeOption->count() > 0;
+  const bool converting = xlsxOption->count() > 0;
+  const int actions = listingAreas + listServices + refreshAreas + merging + converting;
+  if (const std::string problem = CheckCombination(options, actions); !problem.empty()) {
     return CliExit{problem, 2};
   }
   if (listingAreas) {
@@ -83,6 +97,10 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     options.action = CliOptions::Action::ListServices;
   } else if (refreshAreas) {
     options.action = CliOptions::Action::RefreshAreas;
+  } else if (merging) {
+    options.action = CliOptions::Action::Merge;
+  } else if (converting) {
+    options.action = CliOptions::Action::Workbook;
   }
   return options;
 }

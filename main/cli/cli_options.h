@@ -9,7 +9,7 @@ namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook };
   Action action = Action::Run;
 
   std::string out;
@@ -19,6 +19,8 @@ struct CliOptions {
   std::vector<std::string> services;     // site codes; empty: all
   bool newInfo = false;
   int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
+  std::vector<std::string> merge;        // --merge BASE NEW
+  std::string xlsx;                      // --xlsx FILE
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;

@@ -41,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MistakeCase{"NotANumber", {"--out", "x.csv", "--prefectures", "1,x"}},
                       MistakeCase{"UnknownOption", {"--bogus"}},
                       MistakeCase{"TwoActions", {"--list-areas", "--list-services"}},
-                      MistakeCase{"RefreshWithAnotherAction", {"--refresh-areas", "--list-services"}}),
+                      MistakeCase{"RefreshWithAnotherAction", {"--refresh-areas", "--list-services"}},
+                      MistakeCase{"MergeWithoutOut", {"--merge", "a.csv", "b.csv"}},
+                      MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
+                      MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
+                      MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
+                      MistakeCase{"XlsxWithoutFile", {"--xlsx"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -83,6 +88,19 @@ TEST(CliOptionsTest, RefreshAreasTakesTheSiteOptions) {
   EXPECT_EQ(options.dbDir, "d");
 }
 
+TEST(CliOptionsTest, ReadsMergeAndXlsx) {
+  const auto merge = Parse({"--merge", "base.csv", "new.csv", "--out", "out.csv"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(merge));
+  EXPECT_EQ(std::get<CliOptions>(merge).action, CliOptions::Action::Merge);
+  EXPECT_EQ(std::get<CliOptions>(merge).merge, (std::vector<std::string>{"base.csv", "new.csv"}));
+  EXPECT_EQ(std::get<CliOptions>(merge).out, "out.csv");
+  const auto xlsx = Parse({"--xlsx", "list.csv"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(xlsx));
+  EXPECT_EQ(std::get<CliOptions>(xlsx).action, CliOptions::Action::Workbook);
+  EXPECT_EQ(std::get<CliOptions>(xlsx).xlsx, "list.csv");
+  EXPECT_EQ(std::get<CliOptions>(xlsx).out, "");
+}
+
 TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   const auto result = Parse({"--help"});
   ASSERT_TRUE(std::holds_alternative<CliExit>(result));
@@ -91,6 +109,8 @@ TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   EXPECT_NE(help.text.find("使い方"), std::string::npos);
   EXPECT_NE(help.text.find("--prefectures"), std::string::npos);
   EXPECT_NE(help.text.find("新着情報のみを取得する"), std::string::npos);
+  EXPECT_NE(help.text.find("--merge BASE NEW "), std::string::npos);
+  EXPECT_NE(help.text.find("--xlsx FILE "), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "crawl/file_replacement.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace kazerune {
+
+void ReplaceFile(const std::filesystem::path& target,
+                 const std::function<void(const std::filesystem::path& aside)>& write) {
+  std::filesystem::path aside = target;
+  aside += ".part";
+  try {
+    // Made here first, so that a folder that is missing or not writable is
+    // reported with the target's name.
+    if (!std::ofstream(aside, std::ios::binary)) throw std::runtime_error(target.string() + " を作れません");
+    write(aside);
+    std::error_code error;
+    std::filesystem::rename(aside, target, error);
+    if (error) throw std::runtime_error(target.string() + " を置き換えられません: " + error.message());
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(aside, ignored);
+    throw;
+  }
+}
+
+}  // namespace kazerune

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kazerune {
+
+// What went into a workbook.
+struct WorkbookCounts {
+  int rows = 0;        // rows below the header
+  int links = 0;       // page URLs written as links
+  int urlsAsText = 0;  // page URLs written as plain text (see WriteListWorkbook)
+};
+
+// Writes a CSV file of a run (33 or 34 values, Shift-JIS) as an Excel
+// workbook: one sheet "事業所一覧" holding the header in bold, frozen and with
+// a filter, and below it every value as a text cell with exactly the CSV's
+// text (decoded from Shift-JIS), so that no value is read as a number or a
+// date. The page URLs are links showing their text; a URL Excel cannot take
+// as a link (not plain http or https, too long, or beyond Excel's 65,530
+// links on a sheet) stays a plain text cell. Columns are as wide as their
+// longest text, up to a cap.
+//
+// The workbook is written beside and renamed into place (see ReplaceFile).
+// Throws BadListFile (file name and line) when the input is not a CSV file of
+// a run, with nothing written; std::runtime_error when a value or the number
+// of rows is beyond what a sheet holds or the workbook cannot be written.
+WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx);
+
+}  // namespace kazerune

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "main/cli/cli_app.h"
+#include "parse/facility_record.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/test_files.h"
+#include "tests/support/written_csv.h"
+
+namespace kazerune {
+namespace {
+
+// --merge and --xlsx need neither the area database nor the site: the
+// program folder is empty.
+struct ListCommandFixture : ::testing::Test {
+  testing::TempDir folder;
+  std::ostringstream out, err;
+  testing::FakeClock clock;
+  std::string base = (folder / "base.csv").string(), fresh = (folder / "new.csv").string(),
+              merged = (folder / "merged.csv").string();
+
+  int Run(std::vector<const char*> args) {
+    args.insert(args.begin(), "kazerune-cli");
+    const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
+    if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](TMyThread*) {}};
+    return RunCli(std::get<CliOptions>(parsed), environment);
+  }
+
+  static FacilityFields Row(const std::string& name, const std::string& key, const std::string& date = "") {
+    return testing::Fields({{0, name}, {kPageUrlField, "https://www.wam.go.jp/x?k=" + key}, {kNewInfoDateField, date}});
+  }
+};
+
+TEST_F(ListCommandFixture, MergeReportsWhatBecameOfTheRows) {
+  testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1"), Row("い", "2")}));
+  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {Row("い 改", "2", "2026/12/01"), Row("う", "3", "2026/12/01")}));
+  EXPECT_EQ(Run({"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()}), 0) << err.str();
+  EXPECT_EQ(err.str(), "そのまま: 1  置き換え: 1  追加: 1  計: 3 行\n");
+  EXPECT_EQ(testing::ReadFileBytes(merged),
+            testing::WrittenCsv(34, {Row("あ", "1"), Row("い 改", "2", "2026/12/01"), Row("う", "3", "2026/12/01")}));
+}
+
+TEST_F(ListCommandFixture, BadInputExitsWith2NamingFileAndLine) {
+  testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1")}));
+  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {}) + "\"broken\r\n");
+  EXPECT_EQ(Run({"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()}), 2);
+  EXPECT_EQ(err.str().rfind(fresh + " の 2 行目: ", 0), 0u) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(merged));
+
+  err.str("");
+  EXPECT_EQ(Run({"--xlsx", fresh.c_str()}), 2);
+  EXPECT_EQ(err.str().rfind(fresh + " の 2 行目: ", 0), 0u) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder / "new.xlsx"));
+}
+
+TEST_F(ListCommandFixture, XlsxWritesBesideTheCsvUnlessToldWhere) {
+  testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1"), Row("い", "2")}));
+  EXPECT_EQ(Run({"--xlsx", base.c_str()}), 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(folder / "base.xlsx"));
+  EXPECT_EQ(err.str(), "行: 2  リンク: 2  出力: " + (folder / "base.xlsx").string() + "\n");
+
+  const std::string other = (folder / "other.xlsx").string();
+  EXPECT_EQ(Run({"--xlsx", base.c_str(), "--out", other.c_str()}), 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(ListCommandFixture, XlsxNeverWritesOntoItsInput) {
+  const std::string bytes = testing::WrittenCsv(33, {Row("あ", "1")});
+  testing::WriteFileBytes(base, bytes);
+  EXPECT_EQ(Run({"--xlsx", base.c_str(), "--out", base.c_str()}), 2);
+  EXPECT_NE(err.str().find("入力の CSV と同じ"), std::string::npos) << err.str();
+  EXPECT_EQ(testing::ReadFileBytes(base), bytes);
+}
+
+}  // namespace
+}  // namespace kazerune

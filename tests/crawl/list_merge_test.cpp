@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "crawl/list_file.h"
+#include "crawl/list_merge.h"
+#include "parse/cp932.h"
+#include "parse/facility_record.h"
+#include "tests/support/test_files.h"
+#include "tests/support/written_csv.h"
+
+namespace kazerune {
+
+void PrintTo(const MergeCounts& c, std::ostream* os) {
+  *os << "kept " << c.kept << ", replaced " << c.replaced << ", added " << c.added;
+}
+
+namespace {
+
+using testing::Fields;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::WrittenCsv;
+
+constexpr const char* kSiteHost = "https://www.wam.go.jp";
+constexpr const char* kLoopbackHost = "https://127.0.0.1:8443";
+
+// A facility row: its name, its detail link reached through the host, and
+// the new-information date.
+FacilityFields Row(const std::string& name, const std::string& office, const char* host = kSiteHost,
+                   const std::string& date = "") {
+  return Fields({{0, name},
+                 {12, office},
+                 {kPageUrlField, std::string(host) + "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=" + office},
+                 {kNewInfoDateField, date}});
+}
+
+struct MergeFixture : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path base = dir / "base.csv", fresh = dir / "new.csv", out = dir / "out.csv";
+
+  // The names of the files in the folder.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+const FacilityFields kA = Row("あおば", "1310100011");
+const FacilityFields kB = Row("ぶなの木", "1310100029");
+const FacilityFields kC = Row("ちとせ", "1310300015");
+
+TEST_F(MergeFixture, ReplacesRowsByTheirDetailLinkAndAppendsNewOnes) {
+  WriteFileBytes(base, WrittenCsv(33, {kA, kB, kC}));
+  const FacilityFields newB = Row("ぶなの木 (移転)", "1310100029", kLoopbackHost, "2026/12/02");
+  const FacilityFields newD = Row("でんでん", "0110100011", kLoopbackHost, "2026/12/02");
+  const FacilityFields newA = Row("あおば 改", "1310100011", kLoopbackHost, "2026/12/01");
+  WriteFileBytes(fresh, WrittenCsv(34, {newB, newD, newA}));
+
+  EXPECT_EQ(MergeListFiles(base, fresh, out), (MergeCounts{1, 2, 1}));
+  // Full-list order, the 33-value row with an empty 34th, then the new facility.
+  EXPECT_EQ(ReadFileBytes(out), WrittenCsv(34, {newA, newB, kC, newD}));
+}
+
+TEST_F(MergeFixture, TheFirstRowOfAKeyInTheNewFileWins) {
+  WriteFileBytes(base, WrittenCsv(33, {kA, kB}));
+  const FacilityFields newest = Row("ぶなの木 3", "1310100029", kSiteHost, "2026/12/03");
+  const FacilityFields older = Row("ぶなの木 2", "1310100029", kSiteHost, "2026/12/02");
+  const FacilityFields addedNewest = Row("でんでん 3", "0110100011", kSiteHost, "2026/12/03");
+  const FacilityFields addedOlder = Row("でんでん 2", "0110100011", kSiteHost, "2026/12/02");
+  WriteFileBytes(fresh, WrittenCsv(34, {newest, addedNewest, older, addedOlder}));
+
+  EXPECT_EQ(MergeListFiles(base, fresh, out), (MergeCounts{1, 1, 1}));
+  EXPECT_EQ(ReadFileBytes(out), WrittenCsv(34, {kA, newest, addedNewest}));
+}
+
+TEST_F(MergeFixture, MergesInPlaceAndAgainIntoItsOwnOutput) {
+  WriteFileBytes(base, WrittenCsv(33, {kA, kB}));
+  const FacilityFields newB = Row("ぶなの木 改", "1310100029", kSiteHost, "2026/12/02");
+  const FacilityFields newC = Row("ちとせ", "1310300015", kSiteHost, "2026/12/02");
+  WriteFileBytes(fresh, WrittenCsv(34, {newB, newC}));
+
+  EXPECT_EQ(MergeListFiles(base, fresh, base), (MergeCounts{1, 1, 1}));
+  const std::string merged = WrittenCsv(34, {kA, newB, newC});
+  EXPECT_EQ(ReadFileBytes(base), merged);
+  // The merged file, now of 34 values, takes the same new rows again.
+  EXPECT_EQ(MergeListFiles(base, fresh, base), (MergeCounts{1, 2, 0}));
+  EXPECT_EQ(ReadFileBytes(base), merged);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"base.csv", "new.csv"}));
+}
+
+TEST_F(MergeFixture, CopiesValuesByteForByte) {
+  // Trail bytes 0x5C, half-width katakana and a code without a character:
+  // anything but a copy of the bytes changes them.
+  FacilityFields raw{};
+  raw[0] = "\x83\x5C\x95\x5C \xB1\xB2 \x85\x40 \"";
+  raw[kPageUrlField] = "https://www.wam.go.jp/x?k=1";
+  const std::string header33 = ToShiftJis(CsvHeader(false)) + "\r\n";
+  WriteFileBytes(base, header33 + FacilityRowText(raw, 33) + "\r\n");
+  FacilityFields other = raw;
+  other[kPageUrlField] = "https://www.wam.go.jp/x?k=2";
+  other[kNewInfoDateField] = "2026/12/01";
+  WriteFileBytes(fresh, ToShiftJis(CsvHeader(true)) + "\r\n" + FacilityRowText(other, 34) + "\r\n");
+
+  MergeListFiles(base, fresh, out);
+  EXPECT_EQ(ReadFileBytes(out), ToShiftJis(CsvHeader(true)) + "\r\n" + FacilityRowText(raw, 34) + "\r\n" +
+                                    FacilityRowText(other, 34) + "\r\n");
+}
+
+TEST_F(MergeFixture, AFolderIsNoList) {
+  std::filesystem::create_directory(base);
+  WriteFileBytes(fresh, WrittenCsv(34, {}));
+  try {
+    MergeListFiles(base, fresh, out);
+    FAIL() << "merged a folder";
+  } catch (const BadListFile& error) {
+    EXPECT_EQ(std::string(error.what()), base.string() + " を開けません");
+  }
+}
+
+TEST_F(MergeFixture, AnOutputThatCannotBeMadeIsNamed) {
+  WriteFileBytes(base, WrittenCsv(33, {kA}));
+  WriteFileBytes(fresh, WrittenCsv(34, {}));
+  const std::filesystem::path nowhere = dir / "missing-folder" / "out.csv";
+  try {
+    MergeListFiles(base, fresh, nowhere);
+    FAIL() << "merged into a missing folder";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), nowhere.string() + " を作れません");
+  }
+}
+
+struct BadInputCase {
+  const char* name;
+  bool inBase;             // the bad file is the full list (else the new-information one)
+  std::string bytes;       // empty: the file is missing
+  const char* whereNamed;  // what the message says after the file name
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+class MergeBadInputTest : public MergeFixture, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(MergeBadInputTest, NamesFileAndLineAndWritesNothing) {
+  const BadInputCase& c = GetParam();
+  const std::string good33 = WrittenCsv(33, {kA, kB});
+  const std::string good34 = WrittenCsv(34, {Row("ちとせ", "1310300015", kSiteHost, "2026/12/02")});
+  if (!c.inBase || !c.bytes.empty()) WriteFileBytes(base, c.inBase ? c.bytes : good33);
+  if (c.inBase || !c.bytes.empty()) WriteFileBytes(fresh, c.inBase ? good34 : c.bytes);
+  WriteFileBytes(out, "the old list");
+
+  try {
+    MergeListFiles(base, fresh, out);
+    FAIL() << "merged without complaint";
+  } catch (const BadListFile& error) {
+    const std::string expected = (c.inBase ? base : fresh).string() + c.whereNamed;
+    EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+  }
+  EXPECT_EQ(ReadFileBytes(out), "the old list");
+  EXPECT_EQ(Files().size(), c.bytes.empty() ? 2u : 3u);  // nothing beside the old list
+}
+
+std::string Header33() { return ToShiftJis(CsvHeader(false)) + "\r\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeBadInputTest,
+    ::testing::Values(
+        BadInputCase{"MissingBase", true, "", " を開けません"},
+        BadInputCase{"MissingNew", false, "", " を開けません"},
+        BadInputCase{"OtherHeader", false, "\"name\",\"url\"\r\n\"a\",\"b\"\r\n", " の 1 行目: "},
+        BadInputCase{"HeaderInUtf8", true, CsvHeader(false) + "\r\n", " の 1 行目: "},
+        BadInputCase{"RowWithAnotherCountLateInBase", true,
+                     WrittenCsv(33, {kA, kB}) + ToShiftJis(FacilityRowText(kC, 32)) + "\r\n", " の 4 行目: 値が 32 個"},
+        BadInputCase{"BrokenQuotingInNew", false, Header33() + "\"a\"\"b\r\n", " の 2 行目: "},
+        BadInputCase{"LfLineEndsInBase", true, ToShiftJis(CsvHeader(false)) + "\n", " の 1 行目: 行が CR LF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kazerune

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crawl/list_file.h"
+#include "crawl/list_workbook.h"
+#include "parse/cp932.h"
+#include "parse/facility_record.h"
+#include "tests/support/test_files.h"
+#include "tests/support/workbook_view.h"
+#include "tests/support/written_csv.h"
+
+namespace kazerune {
+namespace {
+
+using testing::Fields;
+using testing::ReadFileBytes;
+using testing::ReadWorkbook;
+using testing::TempDir;
+using testing::WorkbookCell;
+using testing::WorkbookView;
+using testing::WriteFileBytes;
+using testing::WrittenCsv;
+
+constexpr const char* kPageUrl =
+    "https://www.wam.go.jp/sfkohyoout/COP020100E00.do?PREF_CD=1&JIGYOSYO_CD=0110100011&SERVICE_CD=11";
+
+// Values that a spreadsheet program reading a CSV file turns into numbers,
+// dates, formulas or truth values, or that XML must escape.
+FacilityFields TrickyRow() {
+  return Fields({{0, "名前 \"本店\" & <支店>"},
+                 {1, "ｶﾀｶﾅ ﾃﾞｽ"},
+                 {3, "  前後の空白  "},
+                 {4, "〒060-0001"},
+                 {7, "011-123-4567"},
+                 {9, "①地区 ㈱"},
+                 {12, "0110100011"},
+                 {14, "=SUM(A1:A2)"},
+                 {15, "1.5E+3"},
+                 {16, "TRUE"},
+                 {17, "2006/10/01"},
+                 {18, "令和2年4月1日"},
+                 {24, "1234567890123"},
+                 {26, "100%"},
+                 {31, "-1"},
+                 {kPageUrlField, kPageUrl},
+                 {kNewInfoDateField, "2026/12/01"}});
+}
+
+struct WorkbookFixture : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path csv = dir / "list.csv", xlsx = dir / "list.xlsx";
+
+  // Checks that every value of the CSV file is a text cell holding its text
+  // and that nothing else is on the sheet.
+  void ExpectCellsEqualTheCsv(const WorkbookView& view) {
+    ListFile file(csv);
+    int row = 1;
+    std::size_t values = file.ValueCount();
+    for (int column = 0; column < file.ValueCount(); ++column) {
+      ExpectText(view, row, column, std::string(ColumnName(column)));
+    }
+    FacilityFields fields;
+    while (file.Next(fields)) {
+      ++row;
+      for (int column = 0; column < file.ValueCount(); ++column) {
+        const std::string text = FromShiftJis(fields[column]);
+        if (text.empty()) {
+          EXPECT_EQ(view.Cell(row, column + 1), nullptr) << "row " << row << " column " << column;
+        } else {
+          ExpectText(view, row, column, text);
+          ++values;
+        }
+      }
+    }
+    EXPECT_EQ(view.cells.size(), values);
+  }
+
+  static void ExpectText(const WorkbookView& view, int row, int column, const std::string& text) {
+    const WorkbookCell* cell = view.Cell(row, column + 1);
+    ASSERT_NE(cell, nullptr) << "row " << row << " column " << column;
+    EXPECT_EQ(cell->type, "s") << "row " << row << " column " << column;
+    EXPECT_EQ(cell->text, text) << "row " << row << " column " << column;
+    EXPECT_EQ(cell->bold, row == 1) << "row " << row << " column " << column;
+  }
+};
+
+class WorkbookColumnsTest : public WorkbookFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WorkbookColumnsTest, EveryValueIsATextCellWithTheCsvText) {
+  const int valueCount = GetParam();
+  FacilityFields second = Fields({{0, "二つ目"}, {12, "1310100011"}, {kPageUrlField, "https://www.wam.go.jp/x?k=2"}});
+  WriteFileBytes(csv, WrittenCsv(valueCount, {TrickyRow(), second}));
+
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  EXPECT_EQ(counts.rows, 2);
+  EXPECT_EQ(counts.links, 2);
+  const WorkbookView view = ReadWorkbook(xlsx);
+  EXPECT_EQ(view.sheets, (std::vector<std::string>{"事業所一覧"}));
+  EXPECT_EQ(view.freeze, "A2");
+  EXPECT_EQ(view.filter, valueCount == 33 ? "A1:AG3" : "A1:AH3");
+  ExpectCellsEqualTheCsv(view);
+  EXPECT_EQ(view.Cell(2, kPageUrlField + 1)->link, kPageUrl);
+  EXPECT_EQ(view.Cell(3, kPageUrlField + 1)->link, "https://www.wam.go.jp/x?k=2");
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueCounts, WorkbookColumnsTest, ::testing::Values(33, 34));
+
+TEST_F(WorkbookFixture, AUrlExcelCannotLinkStaysText) {
+  const std::string longUrl = "https://www.wam.go.jp/x?k=" + std::string(2100, 'a');
+  WriteFileBytes(csv, WrittenCsv(33, {Fields({{kPageUrlField, longUrl}}),
+                                      Fields({{kPageUrlField, "https://www.wam.go.jp/施設?k=1"}}),
+                                      Fields({{kPageUrlField, "COP020100E00.do?k=2"}}),
+                                      Fields({{kPageUrlField, "https://www.wam.go.jp/x?external:k=3"}})}));
+
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  EXPECT_EQ(counts.links, 0);
+  EXPECT_EQ(counts.urlsAsText, 4);
+  const WorkbookView view = ReadWorkbook(xlsx);
+  ExpectCellsEqualTheCsv(view);
+  for (int row = 2; row <= 5; ++row) EXPECT_EQ(view.Cell(row, kPageUrlField + 1)->link, "") << row;
+}
+
+TEST_F(WorkbookFixture, LinksBeyondExcelsLimitStayText) {
+  std::vector<FacilityFields> rows;
+  for (int row = 0; row < 65531; ++row) {
+    rows.push_back(Fields({{kPageUrlField, "https://www.wam.go.jp/x?k=" + std::to_string(row)}}));
+  }
+  WriteFileBytes(csv, WrittenCsv(33, rows));
+
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  EXPECT_EQ(counts.links, 65530);
+  EXPECT_EQ(counts.urlsAsText, 1);
+  const WorkbookView view = ReadWorkbook(xlsx);
+  EXPECT_EQ(view.Cell(65531, kPageUrlField + 1)->link, "https://www.wam.go.jp/x?k=65529");
+  const WorkbookCell* last = view.Cell(65532, kPageUrlField + 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->text, "https://www.wam.go.jp/x?k=65530");
+  EXPECT_EQ(last->link, "");
+}
+
+TEST_F(WorkbookFixture, ColumnsFitTheirLongestTextUpToACap) {
+  WriteFileBytes(csv, WrittenCsv(33, {Fields({{0, "あ"}, {4, "〒100-0001"}, {5, std::string(300, 'x')}}),
+                                      Fields({{4, "〒100-0001 東京都千代田区千代田1-1"}})}));
+  WriteListWorkbook(csv, xlsx);
+  const WorkbookView view = ReadWorkbook(xlsx);
+  const double name = view.widths.at(1), postCode = view.widths.at(5), address = view.widths.at(6);
+  EXPECT_GT(name, 8.0);  // the header 事業所名 is wider than the value
+  EXPECT_GT(postCode, 30.0);  // the longest value of the column counts
+  EXPECT_LE(address, 51.0);
+  EXPECT_GT(address, postCode);
+}
+
+struct BadInputCase {
+  const char* name;
+  std::string bytes;  // empty: the file is missing
+  const char* whereNamed;
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkbookBadInputTest : public WorkbookFixture, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(WorkbookBadInputTest, NamesFileAndLineAndWritesNothing) {
+  if (!GetParam().bytes.empty()) WriteFileBytes(csv, GetParam().bytes);
+  WriteFileBytes(xlsx, "the old workbook");
+  try {
+    WriteListWorkbook(csv, xlsx);
+    FAIL() << "converted without complaint";
+  } catch (const BadListFile& error) {
+    const std::string expected = csv.string() + GetParam().whereNamed;
+    EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+  }
+  EXPECT_EQ(ReadFileBytes(xlsx), "the old workbook");
+  EXPECT_FALSE(std::filesystem::exists(dir / "list.xlsx.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkbookBadInputTest,
+    ::testing::Values(BadInputCase{"Missing", "", " を開けません"},
+                      BadInputCase{"OtherHeader", "\"a\",\"b\"\r\n", " の 1 行目: "},
+                      BadInputCase{"RowWithAnotherCount", WrittenCsv(34, {TrickyRow()}) + WrittenCsv(33, {TrickyRow()}),
+                                   " の 3 行目: 値が 33 個"},
+                      BadInputCase{"BrokenQuoting", WrittenCsv(33, {TrickyRow()}) + "\"a\"x\r\n", " の 3 行目: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbookFixture, AValueTooLongForACellIsAnError) {
+  WriteFileBytes(csv, WrittenCsv(33, {TrickyRow(), Fields({{3, std::string(32768, 'x')}})}));
+  try {
+    WriteListWorkbook(csv, xlsx);
+    FAIL() << "converted without complaint";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(" の 3 行目: 「施設特徴」"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(xlsx));
+  EXPECT_FALSE(std::filesystem::exists(dir / "list.xlsx.part"));
+}
+
+}  // namespace
+}  // namespace kazerune
