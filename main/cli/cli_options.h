@@ -9,7 +9,7 @@ namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, CheckSite };
   Action action = Action::Run;
 
   std::string out;
@@ -19,6 +19,7 @@ struct CliOptions {
   std::vector<std::string> services;     // site codes; empty: all
   bool newInfo = false;
   int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
+  std::string town = "13101";            // --check-site: the town searched (千代田区)
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
