@@ -10,26 +10,36 @@ namespace kazerune {
 namespace {
 
 // The lines of the page at the URL; none when no answer arrived.
-std::vector<std::string> FetchPageLines(RunContext& run, const std::string& url) {
-  Page page = run.site.Get(url);
+std::vector<std::string> FetchPageLines(SiteAccess& site, const std::string& url) {
+  Page page = site.Get(url);
   if (!page.arrived) return {};
   return std::move(page.lines);
 }
 
 }  // namespace
 
-void ParseFacilityDetail(RunContext& run, const std::string& link) {
-  FacilityFields& fields = run.state.FacilityFields;
+bool ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
+                        const StopPoll& stopped) {
   fields.fill(std::string());
-  const std::string url = run.config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
-  const std::vector<std::string> lines = FetchPageLines(run, url);
+  const std::string url = config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
+  const std::vector<std::string> lines = FetchPageLines(site, url);
   fields[kPageUrlField] = url;
-  ReadFacilityPage(lines, fields, run.stop.Poll());
+  ReadFacilityPage(lines, fields, stopped);
+  return !lines.empty();
+}
+
+void ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
+                       const StopPoll& stopped) {
+  const std::string url = config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link);
+  ReadServicePage(FetchPageLines(site, url), fields, stopped);
+}
+
+bool ParseFacilityDetail(RunContext& run, const std::string& link) {
+  return ReadFacilityDetail(run.site, run.config, link, run.state.FacilityFields, run.stop.Poll());
 }
 
 void ParseServiceDetail(RunContext& run, const std::string& link) {
-  const std::string url = run.config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link);
-  ReadServicePage(FetchPageLines(run, url), run.state.FacilityFields, run.stop.Poll());
+  ReadServiceDetail(run.site, run.config, link, run.state.FacilityFields, run.stop.Poll());
   WriteFacilityRow(run);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "crawl/page_understanding.h"
 #include "crawl/run_context.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"
@@ -60,7 +61,7 @@ void FetchNewInformation(RunContext& run) {
   for (const int prefecture : prefectures) {
     run.host.Synchronize([&] { run.host.StepProgress(); });
     FetchPrefecture(run, prefecture);
-    if (GiveUpOnUnreachableSite(run) || run.stop.Requested()) break;
+    if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run) || run.stop.Requested()) break;
   }
 }
 

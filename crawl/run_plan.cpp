@@ -1,6 +1,7 @@
 #include "crawl/run_plan.h"
 
 #include "crawl/new_info.h"
+#include "crawl/page_understanding.h"
 #include "crawl/run_context.h"
 #include "crawl/search.h"
 #include "crawl/services.h"
@@ -23,7 +24,7 @@ void SearchTowns(RunContext& run) {
     if (comma != std::string::npos) {
       state.StatusCaption = "[" + town.substr(comma + 1) + "] 施設情報";
       SearchTown(run, town.substr(0, comma), serviceParameter);
-      if (GiveUpOnUnreachableSite(run)) break;
+      if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) break;
     }
     if (run.stop.Requested()) break;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "crawl/page_understanding.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 
@@ -20,6 +21,7 @@ struct RunState {
   std::vector<std::string> TownList;    // "CityID,caption" per town
   int FacilityIndex = 0;                // 1-based facility being fetched
   int FacilityCount = 0;                // detail links of the current search
+  PageUnderstanding Understanding;      // whether the site's pages are still read
 };
 
 }  // namespace kazerune

@@ -34,8 +34,13 @@ std::string PercentEncoded(std::string_view text) {
   return out;
 }
 
+Page GetEntryPage(SiteAccess& site, const SiteConfig& config) { return site.Get(config.HttpsUrl(kEntryPath)); }
+
 std::string GetToken(RunContext& run) {
-  return TokenOfEntryPage(run.site.Get(run.config.HttpsUrl(kEntryPath)).lines, run.stop.Poll());
+  const Page entry = GetEntryPage(run.site, run.config);
+  std::string token = TokenOfEntryPage(entry.lines, run.stop.Poll());
+  run.state.Understanding.EntryPageRead(!entry.lines.empty(), !token.empty());
+  return token;
 }
 
 std::string SearchFormBody(const std::string& token, const std::string& townCode,
@@ -45,21 +50,30 @@ std::string SearchFormBody(const std::string& token, const std::string& townCode
          "&vo_headVO_searchKbn=1&vo_headVO_selectService=" + serviceParameter + "&sort=_asc";
 }
 
+Page PostSearch(SiteAccess& site, const std::string& token, const std::string& townCode,
+                const std::string& serviceParameter) {
+  return site.Post(SearchFormBody(token, townCode, serviceParameter), kSearchPath);
+}
+
 void FetchFacility(RunContext& run, const std::string& link) {
   ++run.state.FacilityIndex;
   ShowStatus(run);
-  ParseFacilityDetail(run, link);
-  if (!run.stop.Requested()) ParseServiceDetail(run, link);
+  const bool facilityPageArrived = ParseFacilityDetail(run, link);
+  if (run.stop.Requested()) return;
+  ParseServiceDetail(run, link);
+  run.state.Understanding.FacilityRead(facilityPageArrived, run.state.FacilityFields);
 }
 
-bool FacilitiesShouldStop(const RunContext& run) { return run.stop.Requested() || SiteUnreachable(run.site); }
+bool FacilitiesShouldStop(const RunContext& run) {
+  return run.stop.Requested() || SiteUnreachable(run.site) || run.state.Understanding.Lost();
+}
 
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter) {
   RunState& state = run.state;
   state.FacilityIndex = 0;
   state.FacilityCount = 0;
   const std::string token = GetToken(run);
-  const Page result = run.site.Post(SearchFormBody(token, townCode, serviceParameter), kSearchPath);
+  const Page result = PostSearch(run.site, token, townCode, serviceParameter);
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);

@@ -4,12 +4,24 @@
 #include <string_view>
 #include <vector>
 
+#include "net/site_access.h"
+
 namespace kazerune {
 
 struct RunContext;
+struct SiteConfig;
+
+// The site's search entry page.
+Page GetEntryPage(SiteAccess& site, const SiteConfig& config);
+
+// The result page of the search of one town for the services of the
+// parameter (empty: every service).
+Page PostSearch(SiteAccess& site, const std::string& token, const std::string& townCode,
+                const std::string& serviceParameter);
 
 // A fresh _TOKEN from the site's search entry page, as the page gives it;
-// empty when none was found.
+// empty when none was found. The run's page understanding learns whether the
+// page arrived and held one.
 std::string GetToken(RunContext& run);
 
 // Searches one town for the run's services and has every facility listed on
@@ -27,11 +39,12 @@ std::string SearchFormBody(const std::string& token, const std::string& townCode
 
 // Fetches one facility of the current list: counts it, shows the status, and
 // has its two pages parsed and its row written (the service page only when no
-// stop was requested meanwhile).
+// stop was requested meanwhile); the run's page understanding learns whether
+// the pages could be read.
 void FetchFacility(RunContext& run, const std::string& link);
 
-// Whether the facilities of a list should stop: a stop was requested or the
-// site no longer answers.
+// Whether the facilities of a list should stop: a stop was requested, the
+// site no longer answers or its pages are no longer understood.
 bool FacilitiesShouldStop(const RunContext& run);
 
 }  // namespace kazerune

@@ -137,6 +137,7 @@ class TFrmMain : public QWidget, public WorkerHost {
   void ReleaseWorker();
   void JoinRetiredWorker();
   void CompleteRun(int status);
+  void AlertRunFailed();
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
 

@@ -36,6 +36,7 @@ constexpr int kCancelled = 2;
 constexpr int kCloseConfirmed = 5;
 constexpr int kClosing = 6;
 constexpr int kUnreachable = 9;
+constexpr int kPagesUnreadable = 10;
 
 bool AnyChecked(const TCheckListBox& list) {
   for (int index = 0; index < list.Count(); ++index) {
@@ -143,6 +144,7 @@ void TFrmMain::btnCancelClick() {
     ReleaseWorker();
     if (FFlags.FRowWritten == kNoRowWritten) RunStatus = kNoRows;
     if (FFlags.FRowWritten == kSiteUnreachable) RunStatus = kUnreachable;
+    if (FFlags.FRowWritten == kSitePagesUnreadable) RunStatus = kPagesUnreadable;
     CompleteRun(RunStatus);
   } else if (RunStatus == kCloseConfirmed && running) {
     if (FThread) FThread->Terminate();
@@ -180,13 +182,27 @@ void TFrmMain::CompleteRun(int status) {
     emit terminateRequested();
     return;
   } else if (status == kUnreachable) {
+    AlertRunFailed();
     Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
          QStringLiteral("Error"), kNotice);
+  } else if (status == kPagesUnreadable) {
+    AlertRunFailed();
+    Tell(QStringLiteral("公表サイトのページの形式が変わったため、取得を中止しました。"), QStringLiteral("Error"),
+         MsgOk | MsgIconError | MsgTopmost);
   }
   if (FTaskbarReady) SetTaskbarProgressState(tbpsNone);
   SetStatusText(QString());
   prgBar->setValue(0);
   SetSelectionEnabled(true);
+}
+
+// A run that the site made fail: the taskbar button shows the error state
+// (until the window is idle again), and the program beeps and flashes its
+// caption and taskbar button until it comes to the front.
+void TFrmMain::AlertRunFailed() {
+  if (FTaskbarReady) SetTaskbarProgressState(tbpsError);
+  QApplication::beep();
+  QApplication::alert(this);
 }
 
 // Locks the selection during a run and unlocks it after.

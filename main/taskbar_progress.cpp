@@ -95,8 +95,10 @@ void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
   SendLauncherUpdate({{QStringLiteral("progress"), progress}, {QStringLiteral("progress-visible"), true}});
 }
 
+// The launcher entry has no error colour; it asks for attention instead.
 void SetTaskbarProgressState(TTaskbarProgressState state) {
-  SendLauncherUpdate({{QStringLiteral("progress-visible"), state != tbpsNone}});
+  SendLauncherUpdate(
+      {{QStringLiteral("progress-visible"), state != tbpsNone}, {QStringLiteral("urgent"), state == tbpsError}});
 }
 
 #endif

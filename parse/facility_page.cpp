@@ -36,7 +36,6 @@ constexpr LabelField CorporationLabels[] = {
     {"法人等の設立年月日", 31},
 };
 
-constexpr int kNameField = 0;
 constexpr int kServiceTypeField = 2;
 constexpr int kFeatureField = 3;
 constexpr int kAddressField = 5;

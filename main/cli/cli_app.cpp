@@ -12,6 +12,7 @@
 #include "main/cli/cli_host.h"
 #include "main/cli/list_commands.h"
 #include "main/cli/refresh_progress.h"
+#include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -142,6 +143,11 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
     err << "公表サイトに接続できませんでした。\n";
     return kExitSiteUnreachable;
   }
+  if (flags.FRowWritten == kSitePagesUnreadable) {
+    err << "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
+           "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。\n";
+    return kExitPagesUnreadable;
+  }
   if (flags.FRowWritten == kNoRowWritten) {
     err << "該当する施設情報は見つかりませんでした。\n";
     return kExitNoFacility;
@@ -173,6 +179,17 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
   return kExitRowsWritten;
 }
 
+int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  HttpClient client(config);
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  ScratchFileSite site(client, scratchFile, environment.clock);
+  const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
+  std::error_code ignored;
+  std::filesystem::remove(scratchFile, ignored);
+  return exitCode;
+}
+
 }  // namespace
 
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
@@ -181,6 +198,7 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
     if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
       return RunListCommand(options, environment.err);
     }
+    if (options.action == CliOptions::Action::CheckSite) return CheckSite(options, environment);
     AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
     if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);

@@ -18,6 +18,7 @@ enum CliExitCode {
   kExitSiteUnreachable = 3,
   kExitCancelled = 4,
   kExitFailure = 5,
+  kExitPagesUnreadable = 6,
 };
 
 // Called with the worker once it has started and with nullptr once it ended,

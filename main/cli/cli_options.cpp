@@ -10,11 +10,25 @@ constexpr const char* kDescription =
     "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。\n"
     "取得した CSV の更新 (--merge) と Excel ブックへの変換 (--xlsx) もします。";
 
+constexpr const char* kFooter =
+    "一日がかりの取得を始める前に --check-site を実行し、公表サイトのページを読み取れるか確かめてください。\n"
+    "終了コード: 0 行を書いた, 1 該当する施設なし, 2 引数の誤り, 3 公表サイトに接続できない, 4 キャンセル,\n"
+    "            5 その他のエラー, 6 公表サイトのページを読み取れない (プログラムの更新が必要かもしれません)";
+
+// A message when --town does not fit; empty when it fits.
+std::string CheckTown(const CliOptions& options, bool checkSite, bool townGiven) {
+  if (townGiven && !checkSite) return "--town は --check-site と一緒に指定してください。";
+  const bool fiveDigits =
+      options.town.size() == 5 && options.town.find_first_not_of("0123456789") == std::string::npos;
+  if (!fiveDigits) return "--town には市区町村コードを5桁の数字で指定してください (例: 13101)。";
+  return {};
+}
+
 // Options that do not fit together, as a message; empty when they fit.
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
   if (actions > 1) {
-    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx は一つだけ指定してください。";
+    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --check-site は一つだけ指定してください。";
   }
   if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
   if (actions == 1) return {};
@@ -41,6 +55,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.get_formatter()->column_width(34);
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
+  app.footer(kFooter);
 
   app.add_option("--out", options.out, "出力するファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
@@ -75,6 +90,12 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   auto* xlsxOption = app.add_option("--xlsx", options.xlsx,
                                     "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
                          ->type_name("FILE");
+  bool checkSite = false;
+  app.add_flag("--check-site", checkSite,
+               "公表サイトのページを読み取れるか確かめる (入口ページ・町の検索・施設1件を取得し、読み取れた内容を表示)");
+  auto* townOption =
+      app.add_option("--town", options.town, "--check-site で検索する市区町村のコード (既定: 13101 千代田区)")
+          ->type_name("CODE");
 
   try {
     app.parse(argc, argv);
@@ -86,10 +107,10 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   const bool listingAreas = listAreasOption->count() > 0;
   const bool merging = mergeOption->count() > 0;
   const bool converting = xlsxOption->count() > 0;
-  const int actions = listingAreas + listServices + refreshAreas + merging + converting;
-  if (const std::string problem = CheckCombination(options, actions); !problem.empty()) {
-    return CliExit{problem, 2};
-  }
+  const int actions = listingAreas + listServices + refreshAreas + merging + converting + checkSite;
+  std::string problem = CheckCombination(options, actions);
+  if (problem.empty()) problem = CheckTown(options, checkSite, townOption->count() > 0);
+  if (!problem.empty()) return CliExit{problem, 2};
   if (listingAreas) {
     options.action = CliOptions::Action::ListAreas;
     options.listAreasOf = listAreas.empty() ? 0 : listAreas.front();
@@ -101,6 +122,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     options.action = CliOptions::Action::Merge;
   } else if (converting) {
     options.action = CliOptions::Action::Workbook;
+  } else if (checkSite) {
+    options.action = CliOptions::Action::CheckSite;
   }
   return options;
 }

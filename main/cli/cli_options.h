@@ -9,7 +9,7 @@ namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, CheckSite };
   Action action = Action::Run;
 
   std::string out;
@@ -21,6 +21,7 @@ struct CliOptions {
   int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
   std::vector<std::string> merge;        // --merge BASE NEW
   std::string xlsx;                      // --xlsx FILE
+  std::string town = "13101";            // --check-site: the town searched (千代田区)
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;

@@ -8,6 +8,7 @@
 #include "main/cli/cli_app.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/page_lines.h"
 #include "tests/support/city_list_site.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
@@ -116,6 +117,149 @@ TEST_F(CliFixture, CancelEndsWithCode4) {
   EXPECT_EQ(Run({"--out", path.c_str(), "--prefectures", "13", "--site", site.c_str(), "--pause-ms", "0"}), 4);
   EXPECT_TRUE(std::filesystem::exists(path));
 }
+
+// A page that breaks off halfway: it does not arrive.
+const char* const kCutShortBody = "<html><body>a page that breaks off halfway</body></html>";
+
+// The fixture's facility listed 20 times in 千代田区; from its fifth fetch on,
+// its pages come otherwise.
+struct ChangingSiteCase {
+  const char* name;
+  testing::SiteAnswer facilityPage, servicePage;
+  int exitCode;
+  const char* message;
+  int rows;
+};
+
+void PrintTo(const ChangingSiteCase& c, std::ostream* os) { *os << c.name; }
+
+class CliChangingSiteTest : public CliFixture, public ::testing::WithParamInterface<ChangingSiteCase> {};
+
+TEST_P(CliChangingSiteTest, StopsWithTheRowsBeforeTheChangeIntact) {
+  LoopbackSite site;
+  testing::ServeSiteChangingFrom(site, 20, 5, GetParam().facilityPage, GetParam().servicePage);
+  const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
+  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区", "--site", host.c_str(), "--ca-file",
+                 ca.c_str(), "--pause-ms", "0"}),
+            GetParam().exitCode);
+  EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+
+  std::string golden = FromShiftJis(ReadFileBytes(testing::TestData("golden/crawl_two_towns.csv")));
+  for (std::size_t at; (at = golden.find("https://www.wam.go.jp/")) != std::string::npos;) {
+    golden.replace(at, std::string("https://www.wam.go.jp").size(), "https://" + host);
+  }
+  const std::vector<std::string> goldenLines = SplitLines(golden);
+  const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(path)));
+  ASSERT_EQ(lines.size(), 1u + GetParam().rows);
+  FacilityFields urlOnly{};
+  urlOnly[kPageUrlField] = "https://" + host + "/sfkohyoout/COP020100E00.do?" + testing::kChangingFacilityLink;
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    EXPECT_EQ(lines[row], row <= 4 ? goldenLines[1] : FacilityRowText(urlOnly, kCsvColumns)) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, CliChangingSiteTest,
+    ::testing::Values(
+        ChangingSiteCase{"MarkupChangedStopsAfterTenFacilitiesWithCode6", testing::RedesignedFacilityPage(),
+                         testing::RedesignedServicePage(), 6,
+                         "公表サイトのページを読み取れなくなったため、取得を中止しました。", 4 + 10},
+        ChangingSiteCase{"PagesThatNoLongerArriveEndWithCode3",
+                         {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
+                         {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
+                         3,
+                         "公表サイトに接続できませんでした。",
+                         4 + 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --check-site against the loopback site; "{host}" in the expected lines
+// stands for the site's host.
+struct SiteCheckCase {
+  const char* name;
+  std::function<void(LoopbackSite&)> serve;
+  const char* town;  // nullptr: the default
+  int exitCode;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const SiteCheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSiteCheckTest : public CliFixture, public ::testing::WithParamInterface<SiteCheckCase> {};
+
+TEST_P(CliSiteCheckTest, PrintsWhatEachStepUnderstood) {
+  LoopbackSite site;
+  GetParam().serve(site);
+  const std::string host = site.HttpsHost(), ca = site.CaFile();
+  std::vector<const char*> args = {"--check-site", "--site", host.c_str(), "--ca-file", ca.c_str(), "--pause-ms", "0"};
+  if (GetParam().town) args.insert(args.end(), {"--town", GetParam().town});
+  EXPECT_EQ(Run(args), GetParam().exitCode) << err.str();
+  std::string expected = "公表サイト https://{host}/ のページを読み取れるか確かめます。\n";
+  for (const std::string& line : GetParam().lines) expected += line + "\n";
+  for (std::size_t at; (at = expected.find("{host}")) != std::string::npos;) expected.replace(at, 6, host);
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
+}
+
+const char* const kEntryUnderstood = "1. 検索の入口ページ: 受信し、検索に使うトークンを読み取りました。";
+const char* const kPagesUnreadable =
+    "結果: 公表サイトのページを読み取れません。ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, CliSiteCheckTest,
+    ::testing::Values(
+        SiteCheckCase{"GoodSite",
+                      [](LoopbackSite& site) { testing::ServeSitePages(site, testing::TestData("pages/site")); },
+                      nullptr,
+                      0,
+                      {kEntryUnderstood, "2. 市区町村コード 13101 の検索: 受信し、施設 3 件のリンクを読み取りました。",
+                       "3. 最初の施設の詳細ページ (https://{host}/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD="
+                       "1310100011&SERVICE_CD=46): 受信し、事業所名「さくらの里 作業所」、事業所番号「1310100011」を"
+                       "読み取りました (値のあった項目 32/32)。",
+                       "結果: 公表サイトのページを読み取れます。"}},
+        SiteCheckCase{"GoodSiteAnotherTown",
+                      [](LoopbackSite& site) { testing::ServeSitePages(site, testing::TestData("pages/site")); },
+                      "13103",
+                      0,
+                      {kEntryUnderstood, "2. 市区町村コード 13103 の検索: 受信し、施設 2 件のリンクを読み取りました。",
+                       "3. 最初の施設の詳細ページ (https://{host}/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD="
+                       "1310300015&SERVICE_CD=33): 受信し、事業所名「グループホーム みなと」、事業所番号「1310300015」"
+                       "を読み取りました (値のあった項目 30/32)。",
+                       "結果: 公表サイトのページを読み取れます。"}},
+        SiteCheckCase{"ChangedDetailPages",
+                      [](LoopbackSite& site) {
+                        testing::ServeSiteChangingFrom(site, 1, 1, testing::RedesignedFacilityPage(),
+                                                       testing::RedesignedServicePage());
+                      },
+                      nullptr,
+                      6,
+                      {kEntryUnderstood, "2. 市区町村コード 13101 の検索: 受信し、施設 1 件のリンクを読み取りました。",
+                       "3. 最初の施設の詳細ページ (https://{host}/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD="
+                       "1310100011&SERVICE_CD=46): 受信しましたが、事業所名も事業所番号も見つかりませんでした。",
+                       kPagesUnreadable}},
+        SiteCheckCase{"EntryPageWithoutAToken",
+                      [](LoopbackSite& site) {
+                        site.AddGet("/sfkohyoout/COP000100E0000.do", "<html><body>メンテナンス中です</body></html>");
+                      },
+                      nullptr,
+                      6,
+                      {"1. 検索の入口ページ: 受信しましたが、検索に使うトークンが見つかりませんでした。", kPagesUnreadable}},
+        SiteCheckCase{"NoResultList",
+                      [](LoopbackSite& site) { testing::ServeSitePages(site, testing::TestData("pages/site")); },
+                      "13102",
+                      6,
+                      {kEntryUnderstood,
+                       "2. 市区町村コード 13102 の検索: 受信しましたが、施設のリンクが見つかりませんでした "
+                       "(施設のある市区町村を --town で指定してください)。",
+                       kPagesUnreadable}},
+        SiteCheckCase{"SiteThatDoesNotAnswer",
+                      [](LoopbackSite& site) {
+                        site.Serve("GET", "/sfkohyoout/COP000100E0000.do",
+                                   {{.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort}});
+                      },
+                      nullptr,
+                      3,
+                      {"1. 検索の入口ページ: 応答がありませんでした。", "結果: 公表サイトに接続できませんでした。"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The city lists of the loopback site: one town per prefecture, "町n" with the
 // code n000, and for 東京都 a second one that the database refuses.

@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
                       MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
                       MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
-                      MistakeCase{"XlsxWithoutFile", {"--xlsx"}}),
+                      MistakeCase{"XlsxWithoutFile", {"--xlsx"}},
+                      MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
+                      MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
+                      MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
+                      MistakeCase{"TownNotADigit", {"--check-site", "--town", "1310x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -101,6 +105,17 @@ TEST(CliOptionsTest, ReadsMergeAndXlsx) {
   EXPECT_EQ(std::get<CliOptions>(xlsx).out, "");
 }
 
+TEST(CliOptionsTest, CheckSiteSearchesChiyodaUnlessATownIsGiven) {
+  const auto chiyoda = Parse({"--check-site", "--site", "127.0.0.1:8443"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(chiyoda));
+  EXPECT_EQ(std::get<CliOptions>(chiyoda).action, CliOptions::Action::CheckSite);
+  EXPECT_EQ(std::get<CliOptions>(chiyoda).town, "13101");
+  EXPECT_EQ(std::get<CliOptions>(chiyoda).site, "127.0.0.1:8443");
+  const auto minato = Parse({"--check-site", "--town", "13103"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(minato));
+  EXPECT_EQ(std::get<CliOptions>(minato).town, "13103");
+}
+
 TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   const auto result = Parse({"--help"});
   ASSERT_TRUE(std::holds_alternative<CliExit>(result));
@@ -111,6 +126,8 @@ TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   EXPECT_NE(help.text.find("新着情報のみを取得する"), std::string::npos);
   EXPECT_NE(help.text.find("--merge BASE NEW "), std::string::npos);
   EXPECT_NE(help.text.find("--xlsx FILE "), std::string::npos);
+  EXPECT_NE(help.text.find("一日がかりの取得を始める前に --check-site を実行し"), std::string::npos);
+  EXPECT_NE(help.text.find("6 公表サイトのページを読み取れない"), std::string::npos);
 }
 
 }  // namespace

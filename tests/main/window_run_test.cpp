@@ -39,6 +39,18 @@ bool LetGoOfHeldRun(WindowHarness& harness) {
   return true;
 }
 
+// Has the harness's runs go to the loopback site through the program's own
+// site access, set up from the section "Site" of the settings file.
+std::unique_ptr<DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const LoopbackSite& site) {
+  harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
+                   "\nPauseMs=0\n");
+  auto desktopSite = std::make_unique<DesktopSite>(harness.IniFile());
+  harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFile) {
+    return desktop.Connect(scratchFile);
+  };
+  return desktopSite;
+}
+
 }  // namespace
 
 class WindowRunTest : public QObject {
@@ -65,6 +77,7 @@ class WindowRunTest : public QObject {
   void CompletedRunOffersToOpenTheFile_data();
   void CompletedRunOffersToOpenTheFile();
   void NewInformationRunWritesDatedRows();
+  void MarkupChangedHalfwayStopsTheRunAndSaysSo();
 };
 
 void WindowRunTest::StartChecksTheSelectionInOrder_data() {
@@ -363,10 +376,7 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   LoopbackSite site;
   ServeSitePages(site, TestData("pages/site"));
   WindowHarness harness;
-  harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
-                   "\nPauseMs=0\n");
-  DesktopSite desktopSite(harness.IniFile());
-  harness.siteFactory = [&](const std::filesystem::path& scratchFile) { return desktopSite.Connect(scratchFile); };
+  const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
   TFrmMain& window = harness.Open();
   PickArea(window, kTokyo);
   Tick(*window.clstArea, {0, 2});
@@ -414,6 +424,35 @@ void WindowRunTest::NewInformationRunWritesDatedRows() {
   QVERIFY(lines[1].ends_with(",\"2026/12/01\""));
   QVERIFY(lines[2].ends_with(",\"2026/12/01\""));
   QVERIFY(lines[3].ends_with(",\"２０２６年１１月３０日\""));
+}
+
+// The fixture's facility listed 20 times in 千代田区, its pages in the markup
+// of a redesign from the fifth on.
+void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
+  LoopbackSite site;
+  ServeSiteChangingFrom(site, 20, 5, RedesignedFacilityPage(), RedesignedServicePage());
+  WindowHarness harness;
+  const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
+  TFrmMain& window = harness.Open();
+  PickArea(window, kTokyo);
+  Tick(*window.clstArea, {0});
+  window.chkService->setChecked(true);
+  const std::filesystem::path output = harness.folder / "out.csv";
+  harness.saveDialog.answer = QString::fromStdString(output.string());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].text, QString("公表サイトのページの形式が変わったため、取得を中止しました。"));
+  QCOMPARE(harness.messages.shown[0].caption, QString("Error"));
+  QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgOk | MsgIconError | MsgTopmost});
+  // Four rows read before the change, ten without data after it, and no more.
+  const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(output)));
+  QCOMPARE(lines.size(), std::size_t{1 + 4 + 10});
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    QCOMPARE(lines[row].starts_with("\"さくらの里 作業所\","), row <= 4);
+  }
+  QVERIFY(window.lblStatus->text().isEmpty());
+  QCOMPARE(window.prgBar->value(), 0);
 }
 
 QTEST_MAIN(WindowRunTest)

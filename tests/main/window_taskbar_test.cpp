@@ -3,12 +3,15 @@
 
 #include <QDBusConnection>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVariantMap>
 
 #include "tests/main/window_harness.h"
+#include "tests/support/site_pages.h"
 
+using namespace kazerune;
 using namespace kazerune::gui;
 using namespace kazerune::testing;
 
@@ -34,8 +37,12 @@ class WindowTaskbarTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void RunShowsItsProgressOnTheLauncherEntry();
+  void RunStoppedByChangedPagesAsksForAttention();
 
  private:
+  // Connects the listener to the launcher entry's signal on the test's bus.
+  bool Listen(LauncherEntryListener& listener);
+
   QProcess bus_;
   QString address_;
 };
@@ -56,23 +63,60 @@ void WindowTaskbarTest::cleanupTestCase() {
   bus_.waitForFinished();
 }
 
-void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
+bool WindowTaskbarTest::Listen(LauncherEntryListener& listener) {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, "listener");
-  QVERIFY(bus.isConnected());
+  return bus.isConnected() && bus.connect(QString(), "/com/canonical/unity/launcherentry/kazerune",
+                                          "com.canonical.Unity.LauncherEntry", "Update", &listener,
+                                          SLOT(Update(QString, QVariantMap)));
+}
+
+void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
   LauncherEntryListener listener;
-  QVERIFY(bus.connect(QString(), "/com/canonical/unity/launcherentry/kazerune", "com.canonical.Unity.LauncherEntry",
-                      "Update", &listener, SLOT(Update(QString, QVariantMap))));
+  QVERIFY(Listen(listener));
   WindowHarness harness;
   harness.Open();
   QVERIFY(StartHeldRun(harness));
   QTRY_COMPARE(listener.updates.size(), 1);
   QCOMPARE(listener.updates[0].value("progress").toDouble(), 1.0 / 3.0);
   QCOMPARE(listener.updates[0].value("progress-visible").toBool(), true);
+  // The site gave no answer: the run failed, and the entry asks for
+  // attention until the window is idle again.
   harness.gate.Open();
-  QTRY_COMPARE(listener.updates.size(), 2);
-  QCOMPARE(listener.updates[1].value("progress-visible").toBool(), false);
-  QCOMPARE(listener.applications, QStringList(2, "application://kazerune.desktop"));
+  QTRY_COMPARE(listener.updates.size(), 3);
+  QCOMPARE(listener.updates[1].value("urgent").toBool(), true);
+  QCOMPARE(listener.updates[2].value("progress-visible").toBool(), false);
+  QCOMPARE(listener.updates[2].value("urgent").toBool(), false);
+  QCOMPARE(listener.applications, QStringList(3, "application://kazerune.desktop"));
   QTRY_VERIFY(IsIdle(*harness.window));
+  QDBusConnection::disconnectFromBus("listener");
+}
+
+// Ten facilities of 千代田区 whose pages arrive in a markup the program does
+// not know.
+void WindowTaskbarTest::RunStoppedByChangedPagesAsksForAttention() {
+  LauncherEntryListener listener;
+  QVERIFY(Listen(listener));
+  WindowHarness harness;
+  const SiteConfig config;
+  harness.site.AddGet(config.HttpsUrl("/sfkohyoout/COP000100E0000.do"), ReadFileBytes(TestData("pages/site/entry.html")));
+  std::string resultPage;
+  for (int facility = 1; facility <= 10; ++facility) {
+    const std::string link = "id=" + std::to_string(facility);
+    resultPage += "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" + link + "\">\n";
+    harness.site.AddGet(config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link), RedesignedFacilityPage().body);
+    harness.site.AddGet(config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link), RedesignedServicePage().body);
+  }
+  harness.site.AddPost("/sfkohyoout/COP000101E01.do", resultPage);
+  harness.Open();
+  SelectTokyo(*harness.window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  QTest::mouseClick(harness.window->btnAction, Qt::LeftButton);
+  QTRY_VERIFY(IsIdle(*harness.window));
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
+  QTRY_COMPARE(listener.updates.size(), 3);
+  QCOMPARE(listener.updates[0].value("progress").toDouble(), 1.0 / 3.0);
+  QCOMPARE(listener.updates[1].value("urgent").toBool(), true);
+  QCOMPARE(listener.updates[2].value("urgent").toBool(), false);
   QDBusConnection::disconnectFromBus("listener");
 }
 

@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, FacilityBrokenPageTest,
     ::testing::Values(
         BrokenPageCase{"maintenance.html", {}},
+        // The markup of a redesign: other colours and class names.
+        BrokenPageCase{"facility_redesigned.html", {}},
         BrokenPageCase{"facility_labels_at_end.html", {{2, "生活介護"}}},
         // Broken off inside the area list: its last, cut line is not read.
         BrokenPageCase{"facility_truncated.html",

@@ -52,4 +52,26 @@ void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder)
   }
 }
 
+void ServeSiteChangingFrom(LoopbackSite& site, int listed, int changedFrom, const SiteAnswer& facilityPage,
+                           const SiteAnswer& servicePage) {
+  const std::filesystem::path folder = TestData("pages/site");
+  site.AddGet("/sfkohyoout/COP000100E0000.do", ReadFileBytes(folder / "entry.html"));
+  std::string resultPage;
+  for (int i = 0; i < listed; ++i) {
+    resultPage += "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" +
+                  std::string(kChangingFacilityLink) + "\">\n";
+  }
+  site.AddPostFor("/sfkohyoout/COP000101E01.do", "&vo_headVO_townCode=13101&", resultPage);
+  const auto serve = [&](const std::string& path, const std::string& file, const SiteAnswer& changed) {
+    std::vector<SiteAnswer> answers(changedFrom - 1, SiteAnswer{.body = ReadFileBytes(folder / file)});
+    answers.push_back(changed);
+    site.Serve("GET", path + kChangingFacilityLink, answers);
+  };
+  serve("/sfkohyoout/COP020100E00.do?", "facility_1310100011.html", facilityPage);
+  serve("/sfkohyoout/COP020202E00.do?", "service_1310100011.html", servicePage);
+}
+
+SiteAnswer RedesignedFacilityPage() { return {.body = ReadFileBytes(TestData("pages/facility_redesigned.html"))}; }
+SiteAnswer RedesignedServicePage() { return {.body = ReadFileBytes(TestData("pages/service_redesigned.html"))}; }
+
 }  // namespace kazerune::testing

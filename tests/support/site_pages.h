@@ -29,4 +29,20 @@ void ServeSitePages(FakeSite& site, const SiteConfig& config, const std::filesys
 // Has the loopback site answer every route of the folder.
 void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder);
 
+// The detail link of the fixture site's facility 1310100011.
+inline constexpr const char* kChangingFacilityLink = "PREF_CD=13&JIGYOSYO_CD=1310100011&SERVICE_CD=46";
+
+// A site whose answers change during a run: the fixture site's entry page,
+// and for 千代田区 (13101) a result page that lists kChangingFacilityLink
+// `listed` times. The facility's two detail pages come as in the fixture site
+// up to the (changedFrom - 1)-th request of each, and from then on as
+// `facilityPage` and `servicePage`.
+void ServeSiteChangingFrom(LoopbackSite& site, int listed, int changedFrom, const SiteAnswer& facilityPage,
+                           const SiteAnswer& servicePage);
+
+// The two detail pages of the fixture's facility in the markup of a redesign
+// (other colours and class names): they arrive, and nothing can be read.
+SiteAnswer RedesignedFacilityPage();
+SiteAnswer RedesignedServicePage();
+
 }  // namespace kazerune::testing

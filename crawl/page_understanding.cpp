@@ -1,0 +1,40 @@
+#include "crawl/page_understanding.h"
+
+#include "crawl/run_context.h"
+
+namespace kazerune {
+
+namespace {
+
+// The series after one more page: a readable page ends it, an unreadable one
+// adds to it, a page that did not arrive leaves it as it is.
+int Series(int series, bool arrived, bool readable) {
+  if (!arrived) return series;
+  return readable ? 0 : series + 1;
+}
+
+}  // namespace
+
+bool FacilityIdentified(const FacilityFields& fields) {
+  return !fields[kNameField].empty() || !fields[kOfficeNumberField].empty();
+}
+
+void PageUnderstanding::FacilityRead(bool facilityPageArrived, const FacilityFields& fields) {
+  unreadableFacilities_ = Series(unreadableFacilities_, facilityPageArrived, FacilityIdentified(fields));
+}
+
+void PageUnderstanding::EntryPageRead(bool arrived, bool tokenFound) {
+  tokenlessEntryPages_ = Series(tokenlessEntryPages_, arrived, tokenFound);
+}
+
+bool PageUnderstanding::Lost() const {
+  return unreadableFacilities_ >= kUnreadableFacilitiesInARow || tokenlessEntryPages_ >= kTokenlessEntryPagesInARow;
+}
+
+bool GiveUpOnUnreadablePages(RunContext& run) {
+  if (!run.state.Understanding.Lost()) return false;
+  run.flags.FRowWritten = kSitePagesUnreadable;
+  return true;
+}
+
+}  // namespace kazerune

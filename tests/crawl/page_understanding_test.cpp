@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crawl/page_understanding.h"
+#include "crawl/run_plan.h"
+#include "parse/page_lines.h"
+#include "tests/parse/parser_fixture.h"
+
+namespace kazerune {
+namespace {
+
+using testing::ParserFixture;
+
+// A series of pages as the run reads them, one character each: facilities
+// 'R' readable, 'U' unreadable, 'x' whose facility page did not arrive;
+// entry pages 'T' with a token, 'N' without, 'o' that did not arrive.
+struct SeriesCase {
+  const char* name;
+  const char* pages;
+  bool lost;
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
+
+class PageUnderstandingTest : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(PageUnderstandingTest, LosesTrackOnlyAfterALongEnoughSeries) {
+  FacilityFields readable{}, unreadable{};
+  readable[kNameField] = "さくらの里 作業所";
+  unreadable[kPageUrlField] = "https://site.test/sfkohyoout/COP020100E00.do?id=1";
+  PageUnderstanding understanding;
+  for (const char page : std::string(GetParam().pages)) {
+    EXPECT_FALSE(understanding.Lost()) << "lost before the last page";
+    switch (page) {
+      case 'R': understanding.FacilityRead(true, readable); break;
+      case 'U': understanding.FacilityRead(true, unreadable); break;
+      case 'x': understanding.FacilityRead(false, unreadable); break;
+      case 'T': understanding.EntryPageRead(true, true); break;
+      case 'N': understanding.EntryPageRead(true, false); break;
+      case 'o': understanding.EntryPageRead(false, false); break;
+    }
+  }
+  EXPECT_EQ(understanding.Lost(), GetParam().lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, PageUnderstandingTest,
+    ::testing::Values(SeriesCase{"NineUnreadableFacilities", "RRUUUUUUUUU", false},
+                      SeriesCase{"TenUnreadableFacilities", "RRUUUUUUUUUU", true},
+                      SeriesCase{"AReadableFacilityEndsTheSeries", "UUUUUUUUURUUUUUUUU", false},
+                      SeriesCase{"MissingPagesNeitherCountNorEndTheSeries", "UUUUUxxxxxxxxxxUUUUU", true},
+                      SeriesCase{"OnlyMissingPages", "xxxxxxxxxxxxxxxxxxxxooooo", false},
+                      SeriesCase{"SeriesGoesOnOverTheEntryPagesOfTheNextTowns", "UUUUUTUUUTUU", true},
+                      SeriesCase{"TwoEntryPagesWithoutAToken", "TNN", false},
+                      SeriesCase{"ThreeEntryPagesWithoutAToken", "TNNN", true},
+                      SeriesCase{"ATokenEndsTheSeries", "NNTNN", false},
+                      SeriesCase{"MissingEntryPagesNeitherCountNorEndTheSeries", "NoNooN", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FacilityIdentifiedTest, ByItsNameOrItsOfficeNumber) {
+  FacilityFields fields{};
+  fields[kPageUrlField] = "https://site.test/x";
+  fields[5] = "東京都千代田区";
+  EXPECT_FALSE(FacilityIdentified(fields));
+  fields[kOfficeNumberField] = "1310100011";
+  EXPECT_TRUE(FacilityIdentified(fields));
+  fields[kOfficeNumberField].clear();
+  fields[kNameField] = "さくらの里 作業所";
+  EXPECT_TRUE(FacilityIdentified(fields));
+}
+
+// A run over towns of the fake site whose facilities are given one character
+// each, towns apart by '|': 'G' the fixture's facility, 'C' its pages with
+// the markup changed, 'E' pages without any data, 'M' a facility page that
+// does not arrive and a service page with the markup changed, 'X' neither
+// page arriving.
+struct RunCase {
+  const char* name;
+  const char* facilities;
+  int status;         // FRowWritten at the end
+  int rows;           // rows written: one per facility fetched
+  int townsSearched;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kEntryUrl = "https://site.test:8443/sfkohyoout/COP000100E0000.do";
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kEntryPageWithToken = "<form name=\"f\"><input name=\"_TOKEN\" value=\"42\">\n";
+
+std::string DetailLine(int facility) {
+  return "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?id=" + std::to_string(facility) + "\">\n";
+}
+std::string Link(int facility) { return "id=" + std::to_string(facility); }
+
+struct UnreadableRunTest : ParserFixture {
+  UnreadableRunTest() {
+    inputs.outputPath = (dir / "run.csv").string();
+    inputs.servicesChecked.assign(29, true);
+  }
+
+  // Serves the towns and facilities of the description.
+  void ServeTowns(const std::string& facilities) {
+    site.AddGet(kEntryUrl, kEntryPageWithToken);
+    std::string resultPage;
+    int facility = 0;
+    const auto endTown = [&] {
+      const std::string code = "0110" + std::to_string(host.towns.size() + 1);
+      host.towns.push_back(code + ",町" + code);
+      site.AddPostFor(kSearchPath, "townCode=" + code + "&", resultPage);
+      resultPage.clear();
+    };
+    for (const char kind : facilities) {
+      if (kind == '|') {
+        endTown();
+        continue;
+      }
+      resultPage += DetailLine(++facility);
+      ServeFacility(Link(facility), kind);
+    }
+    endTown();
+  }
+
+  void ServeFacility(const std::string& link, char kind) {
+    const std::string golden = "site/facility_1310100011.html", goldenService = "site/service_1310100011.html";
+    const std::string facilityPage = kind == 'G' ? golden : kind == 'E' ? "maintenance.html" : "facility_redesigned.html";
+    const std::string servicePage = kind == 'G' ? goldenService : kind == 'E' ? "maintenance.html" : "service_redesigned.html";
+    if (kind != 'M' && kind != 'X') site.AddGet(FacilityUrl(link), BrokenPage(facilityPage));
+    if (kind != 'X') site.AddGet(ServiceUrl(link), BrokenPage(servicePage));
+  }
+
+  // The rows of the run's CSV file, the header left out.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> lines = SplitLines(FromShiftJis(testing::ReadFileBytes(inputs.outputPath)));
+    lines.erase(lines.begin());
+    return lines;
+  }
+  long TownsSearched() const {
+    long searches = 0;
+    for (const std::string& request : site.Requests()) searches += request.starts_with("POST ");
+    return searches;
+  }
+};
+
+class UnreadableRunCaseTest : public UnreadableRunTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(UnreadableRunCaseTest, StopsAfterTenUnreadableFacilitiesInARow) {
+  const RunCase& c = GetParam();
+  ServeTowns(c.facilities);
+  RunPlan(run);
+  EXPECT_EQ(flags.FRowWritten, c.status);
+  EXPECT_EQ(flags.rowCount, c.rows);
+  EXPECT_EQ(TownsSearched(), c.townsSearched);
+  // Every facility fetched has its row, the readable ones with their values,
+  // the others with the page's URL alone.
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+  int facility = 0;
+  for (const char kind : std::string(c.facilities)) {
+    if (kind == '|') continue;
+    if (++facility > c.rows) break;
+    if (kind == 'G') {
+      EXPECT_TRUE(rows[facility - 1].starts_with("\"さくらの里 作業所\",\"さくらのさと さぎょうしょ\",")) << facility;
+    } else {
+      FacilityFields urlOnly{};
+      urlOnly[kPageUrlField] = FacilityUrl(Link(facility));
+      EXPECT_EQ(rows[facility - 1], FacilityRowText(urlOnly, kCsvColumns)) << facility;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UnreadableRunCaseTest,
+    ::testing::Values(
+        RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", kSitePagesUnreadable, 14, 1},
+        RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", kSitePagesUnreadable, 11, 2},
+        RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", kRowWritten, 20, 1},
+        RunCase{"LoneFacilityWithoutData", "GGEGG|GG", kRowWritten, 7, 2},
+        RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG", kSitePagesUnreadable, 15, 1},
+        RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", kSiteUnreachable, 7, 1},
+        RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", kSiteUnreachable, 12, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same towns with an entry page that holds no token.
+class TokenlessEntryPageTest : public UnreadableRunTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(TokenlessEntryPageTest, StopsTheRunAfterThreeTownsInARow) {
+  ServeTowns(GetParam().facilities);
+  site.AddGet(kEntryUrl, "<html><body>メンテナンス中です</body></html>\n");
+  RunPlan(run);
+  EXPECT_EQ(flags.FRowWritten, GetParam().status);
+  EXPECT_EQ(flags.rowCount, GetParam().rows);
+  EXPECT_EQ(TownsSearched(), GetParam().townsSearched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TokenlessEntryPageTest,
+                         ::testing::Values(RunCase{"TwoTowns", "G|G", kRowWritten, 2, 2},
+                                           RunCase{"FourTowns", "G|G|G|G", kSitePagesUnreadable, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UnreadableRunTest, NewInformationModeStopsAfterTenUnreadableFacilities) {
+  inputs.newInfo = true;
+  inputs.areas = {{"北海道", true}, {"青森県", true}};
+  std::string page = "<td>2026/12/01</td>\n";
+  for (int facility = 1; facility <= 12; ++facility) {
+    page += DetailLine(facility);
+    ServeFacility(Link(facility), facility <= 2 ? 'G' : 'C');
+  }
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
+  site.AddPost("/sfkohyoout/COP000102E01.do", page);
+  RunPlan(run);
+  EXPECT_EQ(flags.FRowWritten, kSitePagesUnreadable);
+  EXPECT_EQ(flags.rowCount, 12);
+  EXPECT_EQ(TownsSearched(), 1) << "the second prefecture was searched";
+}
+
+}  // namespace
+}  // namespace kazerune
