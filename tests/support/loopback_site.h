@@ -58,7 +58,12 @@ struct RecordedRequest {
 // is recorded. Stalled answers are released when the site shuts down.
 class LoopbackSite {
  public:
-  LoopbackSite();
+  enum class Connections {
+    KeptAlive,  // a connection serves request after request
+    Closed,     // closed after every answer ("Connection: close")
+  };
+
+  explicit LoopbackSite(Connections connections = Connections::KeptAlive);
   ~LoopbackSite();
   LoopbackSite(const LoopbackSite&) = delete;
   LoopbackSite& operator=(const LoopbackSite&) = delete;
