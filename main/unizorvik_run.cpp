@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "main/save_dialog.h"
 #include "main/unizorvik.h"
 #include "main/w7taskbar.h"
+#include "net/request_failure.h"
 
 namespace kazerune::gui {
 
@@ -180,13 +182,22 @@ void TFrmMain::CompleteRun(int status) {
     emit terminateRequested();
     return;
   } else if (status == kUnreachable) {
+    const QString cause = LastFailureReport();
+    if (!cause.isEmpty()) qDebug().noquote() << cause;
     Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
-         QStringLiteral("Error"), kNotice);
+         QStringLiteral("Error"), kNotice, cause);
   }
   if (FTaskbarReady) SetTaskbarProgressState(tbpsNone);
   SetStatusText(QString());
   prgBar->setValue(0);
   SetSelectionEnabled(true);
+}
+
+// Why the last failed request of the run that ended failed; empty when none
+// failed.
+QString TFrmMain::LastFailureReport() const {
+  const std::optional<RequestFailure> failure = FRetired.site ? FRetired.site->LastFailure() : std::nullopt;
+  return failure ? QString::fromStdString(FailureReport(*failure)) : QString();
 }
 
 // Locks the selection during a run and unlocks it after.

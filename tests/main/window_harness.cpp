@@ -46,8 +46,9 @@ const std::filesystem::path& TestDatabase() {
 
 }  // namespace
 
-gui::MessageAnswer ScriptedMessages::Show(QWidget*, const QString& text, const QString& caption, unsigned flags) {
-  shown.push_back({text, caption, flags});
+gui::MessageAnswer ScriptedMessages::Show(QWidget*, const QString& text, const QString& caption, unsigned flags,
+                                          const QString& details) {
+  shown.push_back({text, caption, flags, details});
   if (onShow) onShow(shown.back());
   if (!(flags & gui::MsgYesNo)) return gui::MessageAnswer::Ok;
   if (answers.empty()) return gui::MessageAnswer::No;

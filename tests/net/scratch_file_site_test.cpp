@@ -114,7 +114,7 @@ TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
   scratch.Get(closed);
   EXPECT_EQ(scratch.FailuresInARow(), 1);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
-  EXPECT_EQ(scratch.RequestsFailed(), 3);
+  EXPECT_EQ(scratch.Failures().Total(), 3);
 }
 
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {
