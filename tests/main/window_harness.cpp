@@ -98,6 +98,7 @@ WindowHarness::WindowHarness(bool withDatabase) {
       Page Post(const std::string& body, const std::string& path) override { return site.Post(body, path); }
       int ResponsesReceived() const override { return site.ResponsesReceived(); }
       int FailuresInARow() const override { return site.FailuresInARow(); }
+      std::optional<RequestFailure> LastFailure() const override { return site.LastFailure(); }
       FakeSite& site;
     };
     SiteConfig config;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -143,7 +144,8 @@ void LoopbackSite::Answer(const httplib::Request& request, httplib::Response& re
   SiteAnswer answer;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back({secure, request.method, request.target, request.version,
+    const bool resumed = secure && request.ssl && SSL_session_reused(request.ssl) == 1;
+    requests_.push_back({secure, resumed, request.method, request.target, request.version,
                          {request.headers.begin(), request.headers.end()}, request.body});
     answer = AnswerOf(request);
   }
