@@ -37,6 +37,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.get_formatter()->column_width(34);
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
+  app.footer("終了コード: 0 行を書いた, 1 該当する施設なし, 2 引数の誤り, 3 公表サイトに接続できない, 4 中断, 5 その他のエラー。\n"
+             "失敗したリクエストは最後の要約に原因ごとの数を示し、最後の失敗の原因 (名前解決、接続拒否、証明書、\n"
+             "タイムアウト、サーバーエラーなど) とホストを表示します。");
 
   app.add_option("--out", options.out, "出力する CSV ファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
@@ -52,7 +55,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.add_flag("--new-info", options.newInfo, "新着情報のみを取得する (--prefectures と一緒に)");
   app.add_option("--site", options.site, "公表サイトのホスト")->type_name("HOST[:PORT]");
   app.add_option("--http-site", options.httpSite, "市区町村一覧を取得する http のホスト")->type_name("HOST[:PORT]");
-  app.add_option("--ca-file", options.caFile, "追加で信頼する証明書")->type_name("PEM");
+  app.add_option("--ca-file", options.caFile,
+                 "システムの証明書に加えて信頼する証明書 (db/zrk.ini の [Site] の CaFile に代わる)")
+      ->type_name("PEM");
   app.add_option("--pause-ms", options.pauseMs, "各リクエストの後の待ち時間 (ミリ秒)")->type_name("N");
   app.add_option("--db", options.dbDir, "zrk_data.db のあるフォルダ (既定: 実行ファイルの隣の db)")->type_name("DIR");
   std::vector<int> listAreas;
