@@ -30,9 +30,9 @@ TrustStore::TrustStore(const TrustSources& sources) : store_(X509_STORE_new()) {
   if (!store_) throw std::bad_alloc();
   const bool extraLoaded = LoadBundle(store_, sources.extraBundle);
   const bool bundleLoaded = LoadBundle(store_, sources.bundle);
-  usable_ = extraLoaded || bundleLoaded || sources.bundle.empty();
   AddFolder(store_, sources.folder);
-  X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+  const bool flagsSet = X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN) == 1;
+  usable_ = flagsSet && (extraLoaded || bundleLoaded || sources.bundle.empty());
 }
 
 TrustStore::~TrustStore() { X509_STORE_free(store_); }

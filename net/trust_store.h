@@ -19,7 +19,8 @@ struct TrustSources {
 // trusted certificates are tried first, and a trusted intermediate ends the
 // chain. The folder is searched when a chain needs it. An extra bundle that
 // cannot be read adds nothing; without it, a default bundle that cannot be
-// read makes the store unusable, as it makes libcurl's.
+// read makes the store unusable, as it makes libcurl's, and so does a store
+// whose checks could not be set: every TLS connection then fails.
 class TrustStore {
  public:
   explicit TrustStore(const TrustSources& sources);
