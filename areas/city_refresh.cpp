@@ -18,8 +18,9 @@ struct CityRow {
   ListedCity city;
 };
 
-CityRefreshResult Stopped(CityRefreshOutcome outcome, int areaId, std::string message = {}) {
-  return {outcome, areaId, std::move(message), 0};
+CityRefreshResult Stopped(CityRefreshOutcome outcome, int areaId, std::string message = {},
+                          std::optional<RequestFailure> failure = std::nullopt) {
+  return {outcome, areaId, std::move(message), 0, std::move(failure)};
 }
 
 std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
@@ -55,7 +56,7 @@ CityRefreshResult ReplaceCities(AreaDatabase& database, const std::vector<CityRo
     }
     areaId = 0;
     transaction.Commit();
-    return {CityRefreshOutcome::Replaced, 0, {}, stored};
+    return {CityRefreshOutcome::Replaced, 0, {}, stored, std::nullopt};
   } catch (const std::exception& error) {
     return Stopped(CityRefreshOutcome::Failed, areaId, error.what());
   }
@@ -75,7 +76,7 @@ CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, con
     for (; areaId <= kPrefectureCount; ++areaId) {
       observer.PrefectureStarting(areaId);
       const Page page = site.Get(CityListUrl(config, areaId));
-      if (!page.arrived) return Stopped(CityRefreshOutcome::SiteUnreachable, areaId);
+      if (!page.arrived) return Stopped(CityRefreshOutcome::SiteUnreachable, areaId, {}, site.LastFailure());
       if (!page.lines.empty()) {
         for (ListedCity& city : ReadCityListLine(page.lines.front())) rows.push_back({areaId, std::move(city)});
       }
@@ -94,7 +95,9 @@ std::string CityRefreshFailureText(const CityRefreshResult& result) {
   constexpr std::string_view kUnchanged = "\n市区町村データは更新前のままです。";
   const std::string name = result.areaId > 0 ? PrefectureName(result.areaId) : std::string();
   if (result.outcome == CityRefreshOutcome::SiteUnreachable) {
-    return name + "の市区町村一覧を取得できませんでした (公表サイトに接続できません)。" + std::string(kUnchanged);
+    const std::string cause = result.failure ? "\n" + FailureText(*result.failure) : std::string();
+    return name + "の市区町村一覧を取得できませんでした (公表サイトに接続できません)。" + cause +
+           std::string(kUnchanged);
   }
   const std::string where = name.empty() ? std::string() : " (" + name + ")";
   return "市区町村データを更新できませんでした" + where + ": " + result.message + std::string(kUnchanged);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "areas/area_database.h"
 #include "net/site_access.h"
+#include "net/request_failure.h"
 #include "net/site_config.h"
 
 namespace kazerune {
@@ -40,6 +42,7 @@ struct CityRefreshResult {
   int areaId = 0;       // the prefecture at which it stopped; 0 when replaced or no prefecture was at fault
   std::string message;  // for Failed: the error's own message
   int townsStored = 0;  // rows now in T01_CITY (when replaced)
+  std::optional<RequestFailure> failure;  // for SiteUnreachable: why the prefecture got no answer
 
   bool Succeeded() const { return outcome == CityRefreshOutcome::Replaced; }
 };
@@ -58,8 +61,8 @@ CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, con
                                    CityRefreshObserver& observer);
 
 // The message for the user about a refresh that did not succeed: the
-// prefecture (when one was at fault), why, and that the city data are
-// unchanged.
+// prefecture (when one was at fault), why (for an unreachable site, the
+// cause of the failed request), and that the city data are unchanged.
 std::string CityRefreshFailureText(const CityRefreshResult& result);
 
 }  // namespace kazerune

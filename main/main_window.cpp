@@ -91,8 +91,8 @@ bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags) 
   return services_.messages.Show(this, text, caption, flags) == MessageAnswer::Yes;
 }
 
-void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags) {
-  services_.messages.Show(this, text, caption, flags);
+void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags, const QString& details) {
+  services_.messages.Show(this, text, caption, flags, details);
 }
 
 void TFrmMain::Guarded(const std::function<void()>& handler) {

@@ -138,12 +138,13 @@ class TFrmMain : public QWidget, public WorkerHost {
   void JoinRetiredWorker();
   void CompleteRun(int status);
   void AlertRunFailed();
+  QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
 
   // Shows a message of the window; true when the answer was Yes.
   bool Ask(const QString& text, const QString& caption, unsigned flags);
-  void Tell(const QString& text, const QString& caption, unsigned flags);
+  void Tell(const QString& text, const QString& caption, unsigned flags, const QString& details = QString());
   // Runs a handler; an exception that escapes it is shown and the program goes on.
   void Guarded(const std::function<void()>& handler);
 

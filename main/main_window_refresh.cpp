@@ -78,7 +78,10 @@ void TFrmMain::btnAreaUpdateClick() {
   if (result.Succeeded()) {
     Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
   } else {
-    Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation);
+    const QString details = result.failure ? QString::fromStdString(FailureDetails(*result.failure)) : QString();
+    if (!details.isEmpty()) qDebug().noquote() << details;
+    Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation,
+         details);
   }
 }
 

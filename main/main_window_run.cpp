@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/request_failure.h"
 
 namespace kazerune::gui {
 
@@ -183,8 +185,10 @@ void TFrmMain::CompleteRun(int status) {
     return;
   } else if (status == kUnreachable) {
     AlertRunFailed();
+    const QString cause = LastFailureReport();
+    if (!cause.isEmpty()) qDebug().noquote() << cause;
     Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
-         QStringLiteral("Error"), kNotice);
+         QStringLiteral("Error"), kNotice, cause);
   } else if (status == kPagesUnreadable) {
     AlertRunFailed();
     Tell(QStringLiteral("公表サイトのページの形式が変わったため、取得を中止しました。"), QStringLiteral("Error"),
@@ -203,6 +207,13 @@ void TFrmMain::AlertRunFailed() {
   if (FTaskbarReady) SetTaskbarProgressState(tbpsError);
   QApplication::beep();
   QApplication::alert(this);
+}
+
+// Why the last failed request of the run that ended failed; empty when none
+// failed.
+QString TFrmMain::LastFailureReport() const {
+  const std::optional<RequestFailure> failure = FRetired.site ? FRetired.site->LastFailure() : std::nullopt;
+  return failure ? QString::fromStdString(FailureReport(*failure)) : QString();
 }
 
 // Locks the selection during a run and unlocks it after.

@@ -16,13 +16,14 @@ QMessageBox::Icon IconOf(unsigned flags) {
 }  // namespace
 
 MessageAnswer DesktopMessageHelper::Show(QWidget* owner, const QString& text, const QString& caption,
-                                               unsigned flags) {
+                                         unsigned flags, const QString& details) {
   const bool yesNo = flags & MsgYesNo;
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(IconOf(flags), caption, shown,
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  if (!details.isEmpty()) box.setDetailedText(details);
   if (flags & MsgTopmost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   if (yesNo) {
     box.setDefaultButton((flags & MsgDefButton2) ? QMessageBox::No : QMessageBox::Yes);

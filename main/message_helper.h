@@ -26,16 +26,17 @@ class MessageHelper {
  public:
   virtual ~MessageHelper() = default;
   // Shows the message modal to owner (may be null) and returns the button the
-  // user pressed; closing a Yes/No box counts as No.
-  virtual MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption,
-                                   unsigned flags) = 0;
+  // user pressed; closing a Yes/No box counts as No. Details, when given, are
+  // shown on request below the message.
+  virtual MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                             const QString& details = QString()) = 0;
 };
 
 // The desktop's message box.
 class DesktopMessageHelper final : public MessageHelper {
  public:
-  MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption,
-                           unsigned flags) override;
+  MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                     const QString& details = QString()) override;
 };
 
 }  // namespace kazerune::gui

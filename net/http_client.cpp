@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "net/trust_store.h"
 
 namespace kazerune {
 
@@ -17,33 +17,38 @@ constexpr const char* kPostContentType = "Content-Type: application/x-www-form-u
 constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
 void InitialiseLibcurlOnce() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (initialised != CURLE_OK) throw std::runtime_error(curl_easy_strerror(initialised));
 }
 
-// The bytes of a file; empty when it cannot be read.
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// A text that libcurl reports about a handle: one of its defaults.
+std::string HandleInfo(CURL* curl, CURLINFO info) {
+  char* text = nullptr;
+  if (curl_easy_getinfo(curl, info, &text) != CURLE_OK || !text) return {};
+  return text;
 }
 
-// libcurl's own CA bundle followed by the extra one, so that the extra
-// certificates are trusted besides the usual ones; empty without an extra
-// bundle (libcurl's defaults then apply unchanged).
-std::string TrustedCertificates(const std::string& extraBundle) {
-  if (extraBundle.empty()) return {};
-  const std::string extra = FileBytes(extraBundle);
-  if (extra.empty()) return {};
-  std::string bundle;
-  const EasyHandle probe(curl_easy_init(), &curl_easy_cleanup);
-  char* defaultBundle = nullptr;
-  if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &defaultBundle) == CURLE_OK && defaultBundle) {
-    bundle = FileBytes(defaultBundle);
-  }
-  return bundle + "\n" + extra;
+// A part of a URL as libcurl reads it; empty when it has none.
+std::string UrlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+  std::string value = text;
+  curl_free(text);
+  return value;
+}
+
+// The host of a URL with ":port" when the URL names one; the URL itself when
+// libcurl cannot read it.
+std::string HostOf(const std::string& address) {
+  const UrlHandle url(curl_url(), &curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return address;
+  const std::string port = UrlPart(url.get(), CURLUPART_PORT);
+  return UrlPart(url.get(), CURLUPART_HOST) + (port.empty() ? "" : ":" + port);
 }
 
 // The two extra header lines of the search POST; null when out of memory.
@@ -110,6 +115,13 @@ class BodyFile {
   std::FILE* stream_ = nullptr;
 };
 
+// Hands the client's trusted certificates to a new TLS connection.
+CURLcode InstallTrustStore(CURL*, void* sslContext, void* trust) {
+  return static_cast<const TrustStore*>(trust)->InstallInto(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+TransferError Failed(CURLcode code, std::string message) { return {code, 0, std::move(message)}; }
+
 }  // namespace
 
 struct HttpClient::Request {
@@ -118,43 +130,58 @@ struct HttpClient::Request {
 };
 
 // What stays for the life of the client. Only one request of the client runs
-// at a time, so the share is never used by two transfers at once.
-struct HttpClient::Share {
-  CURLSH* handle = curl_share_init();
+// at a time, so the handles are never used by two transfers at once.
+struct HttpClient::Handles {
+  // The easy handle goes before the share, and with it the last use of the
+  // share, so that the share's cleanup cannot be refused.
+  ShareHandle share{curl_share_init(), &curl_share_cleanup};
+  EasyHandle easy{curl_easy_init(), &curl_easy_cleanup};
+  std::unique_ptr<TrustStore> trust;
+  char errorText[CURL_ERROR_SIZE] = {};
 
-  Share() {
-    if (!handle) throw std::runtime_error("libcurl share could not be created");
+  explicit Handles(const std::string& extraBundle) {
+    if (!easy || !share) throw std::runtime_error("libcurl handles could not be created");
     for (const curl_lock_data data :
          {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT}) {
-      const CURLSHcode shared = curl_share_setopt(handle, CURLSHOPT_SHARE, data);
-      if (shared != CURLSHE_OK) {
-        curl_share_cleanup(handle);
-        throw std::runtime_error(curl_share_strerror(shared));
-      }
+      const CURLSHcode shared = curl_share_setopt(share.get(), CURLSHOPT_SHARE, data);
+      if (shared != CURLSHE_OK) throw std::runtime_error(curl_share_strerror(shared));
     }
+    // libcurl's defaults, asked before any option is set.
+    trust = std::make_unique<TrustStore>(
+        TrustSources{HandleInfo(easy.get(), CURLINFO_CAINFO), HandleInfo(easy.get(), CURLINFO_CAPATH), extraBundle});
   }
-  ~Share() {
-    // No transfer uses the share any more, so the cleanup cannot be refused.
-    curl_share_cleanup(handle);
-  }
-  Share(const Share&) = delete;
-  Share& operator=(const Share&) = delete;
 };
 
 namespace {
 
+// Resets the easy handle when a request is done, so that none of its options
+// points into the request any more and the next one starts from libcurl's
+// defaults. Connections, TLS sessions and the other caches stay.
+class ResetAfterRequest {
+ public:
+  explicit ResetAfterRequest(CURL* curl) : curl_(curl) {}
+  ~ResetAfterRequest() { curl_easy_reset(curl_); }
+  ResetAfterRequest(const ResetAfterRequest&) = delete;
+  ResetAfterRequest& operator=(const ResetAfterRequest&) = delete;
+
+ private:
+  CURL* curl_;
+};
+
 struct TransferSettings {
   CURLSH* share;
   const HttpTimeouts& timeouts;
-  const std::string& trustedCertificates;
+  const TrustStore& trust;
+  char* errorText;
 };
 
 // Every option of a request, in one place.
 CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::string& url, const std::string* postBody,
-                    curl_slist* postHeaders, BodyFile& body, curl_blob& trusted) {
+                    curl_slist* postHeaders, BodyFile& body) {
   OptionSetter options(curl);
   options.Set(CURLOPT_URL, url.c_str())
       .Set(CURLOPT_SHARE, settings.share)
+      .Set(CURLOPT_ERRORBUFFER, settings.errorText)
       .Set(CURLOPT_COOKIEFILE, "")  // cookie engine on, cookies kept in the share
       .Set(CURLOPT_USERAGENT, kUserAgent)
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -163,6 +190,12 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
       .Set(CURLOPT_SSL_VERIFYPEER, 1L)
       .Set(CURLOPT_SSL_VERIFYHOST, 2L)
+      // libcurl reads no certificates itself; the client's store, read once,
+      // takes the place of the empty one in every new TLS connection.
+      .Set(CURLOPT_CAINFO, static_cast<const char*>(nullptr))
+      .Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr))
+      .Set(CURLOPT_SSL_CTX_FUNCTION, &InstallTrustStore)
+      .Set(CURLOPT_SSL_CTX_DATA, static_cast<const void*>(&settings.trust))
       .Set(CURLOPT_NOSIGNAL, 1L)
       .Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.timeouts.connect.count()))
       .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
@@ -170,11 +203,6 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeouts.total.count()))
       .Set(CURLOPT_WRITEFUNCTION, &BodyFile::Write)
       .Set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
-  if (!settings.trustedCertificates.empty()) {
-    trusted = {const_cast<char*>(settings.trustedCertificates.data()), settings.trustedCertificates.size(),
-               CURL_BLOB_NOCOPY};
-    options.Set(CURLOPT_CAINFO_BLOB, &trusted);
-  }
   if (postBody) {
     // No proxy option: libcurl takes the proxy from the environment.
     options.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0))
@@ -188,13 +216,19 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
   return options.Result();
 }
 
+// libcurl's account of a transfer that ended with the code.
+TransferError TransferErrorOf(CURL* curl, CURLcode code, const char* errorText) {
+  long systemError = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK) systemError = 0;
+  return {code, systemError, *errorText != '\0' ? errorText : curl_easy_strerror(code)};
+}
+
 }  // namespace
 
 HttpClient::HttpClient(SiteConfig config, HttpTimeouts timeouts)
     : config_(std::move(config)), timeouts_(timeouts) {
   InitialiseLibcurlOnce();
-  trustedCertificates_ = TrustedCertificates(config_.caFile);
-  share_ = std::make_unique<Share>();
+  handles_ = std::make_unique<Handles>(config_.caFile);
 }
 
 HttpClient::~HttpClient() = default;
@@ -210,27 +244,41 @@ HttpResult HttpClient::HttpPostToFile(const std::string& body, const std::filesy
 
 HttpResult HttpClient::Perform(const Request& request, const std::filesystem::path& file) {
   std::lock_guard lock(oneAtATime_);
+  HttpResult result;
+  result.host = HostOf(request.url);
   std::error_code removeError;
   std::filesystem::remove(file, removeError);
-  if (removeError) return {};  // an earlier answer would stay behind
-  const EasyHandle curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) return {};
+  if (removeError) {  // an earlier answer would stay behind
+    result.error = Failed(CURLE_WRITE_ERROR, "the target file could not be removed: " + removeError.message());
+    return result;
+  }
   HeaderList postHeaders(nullptr, &curl_slist_free_all);
   if (request.postBody) {
     postHeaders = PostHeaders();
-    if (!postHeaders) return {};
+    if (!postHeaders) {
+      result.error = Failed(CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+      return result;
+    }
   }
+  CURL* curl = handles_->easy.get();
   BodyFile body(file);
-  curl_blob trusted{};
-  const TransferSettings settings{share_->handle, timeouts_, trustedCertificates_};
-  if (SetOptions(curl.get(), settings, request.url, request.postBody, postHeaders.get(), body, trusted) != CURLE_OK) {
-    return {};
+  const ResetAfterRequest reset(curl);
+  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, handles_->errorText};
+  const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), body);
+  if (set != CURLE_OK) {
+    result.error = Failed(set, curl_easy_strerror(set));
+    return result;
   }
-  const CURLcode transfer = curl_easy_perform(curl.get());
-  long status = 0;
-  if (curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) status = 0;
-  const bool stored = body.Finish(transfer == CURLE_OK);
-  return {stored, status};
+  handles_->errorText[0] = '\0';
+  const CURLcode transfer = curl_easy_perform(curl);
+  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK) result.status = 0;
+  result.arrived = body.Finish(transfer == CURLE_OK);
+  if (transfer != CURLE_OK) {
+    result.error = TransferErrorOf(curl, transfer, handles_->errorText);
+  } else if (!result.arrived) {
+    result.error = Failed(CURLE_WRITE_ERROR, "the body could not be stored in the target file");
+  }
+  return result;
 }
 
 }  // namespace kazerune

@@ -17,22 +17,34 @@ struct HttpTimeouts {
   std::chrono::milliseconds total{300'000};   // the whole request, redirects included
 };
 
+// Why a transfer did not complete.
+struct TransferError {
+  int code = 0;          // libcurl's result code (CURLcode); 0: the transfer completed
+  long systemError = 0;  // the system's error number of a failed connect; 0 when none
+  std::string message;   // libcurl's message, e.g. "Could not resolve host: www.example.invalid"
+};
+
 // What a request got.
 struct HttpResult {
   bool arrived = false;  // a complete response arrived and its body is in the target file
   long status = 0;       // the HTTP status code; 0 when no response began
+  std::string host;      // of the URL: the name, and ":port" when one was given
+  TransferError error;   // code 0 when arrived
 };
 
 // The two blocking requests to the disclosure site. The object holds what
-// lives for the process: libcurl's share of cookies, DNS answers, TLS
-// sessions and idle connections, and the site's configuration. Requests of
-// one object are carried out one at a time, whatever thread asks.
+// lives for the process: one libcurl easy handle, reset between requests, so
+// that libcurl's caches serve every request; libcurl's share of cookies, DNS
+// answers, TLS sessions and idle connections; the trusted certificates, read
+// once; and the site's configuration. Requests of one object are carried out
+// one at a time, whatever thread asks.
 //
 // Each request first removes the target file; the response body is stored
 // there byte for byte. A request that got no response leaves no target file.
 // A transfer that broke off inside the body keeps the part received there and
-// reports no arrival. A CaFile of the configuration is trusted besides
-// libcurl's own bundle (an unreadable one adds nothing).
+// reports no arrival. libcurl's default bundle and folder of certificates are
+// trusted, and a CaFile of the configuration besides (an unreadable one adds
+// nothing).
 class HttpClient {
  public:
   explicit HttpClient(SiteConfig config, HttpTimeouts timeouts = {});
@@ -50,14 +62,13 @@ class HttpClient {
 
  private:
   struct Request;
-  struct Share;
+  struct Handles;
 
   HttpResult Perform(const Request& request, const std::filesystem::path& file);
 
   const SiteConfig config_;
   const HttpTimeouts timeouts_;
-  std::string trustedCertificates_;  // default bundle + CaFile; empty without CaFile
-  std::unique_ptr<Share> share_;
+  std::unique_ptr<Handles> handles_;
   std::mutex oneAtATime_;
 };
 

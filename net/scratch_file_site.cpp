@@ -41,7 +41,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   }
   if (WorthRetrying(result)) {
     ++failuresInARow_;
-    ++requestsFailed_;
+    failures_.Add(FailureOf(result));
     return {};
   }
   ++responsesReceived_;

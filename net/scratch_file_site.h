@@ -7,6 +7,7 @@
 #include "net/site_access.h"
 #include "net/clock.h"
 #include "net/http_client.h"
+#include "net/request_failure.h"
 
 namespace kazerune {
 
@@ -14,8 +15,8 @@ namespace kazerune {
 // scratch file, followed by the configured pause, and read back as lines.
 // A request that gets no response or a 5xx answer is tried again up to two
 // more times, after 2 s and then 5 s; only then does it count as failed and
-// give no lines. Requests go strictly one at a time. Make one per run: the
-// counts are the run's.
+// give no lines; its cause is counted and the last one kept. Requests go
+// strictly one at a time. Make one per run: the counts are the run's.
 class ScratchFileSite final : public SiteAccess {
  public:
   ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock = DefaultClock());
@@ -24,9 +25,10 @@ class ScratchFileSite final : public SiteAccess {
   Page Post(const std::string& body, const std::string& path) override;
   int ResponsesReceived() const override { return responsesReceived_; }
   int FailuresInARow() const override { return failuresInARow_; }
+  std::optional<RequestFailure> LastFailure() const override { return failures_.Last(); }
   void WatchStopRequest(const StopRequest& stop) override { stop_ = &stop; }
-  // Requests of this run that failed (after their retries).
-  int RequestsFailed() const { return requestsFailed_; }
+  // Requests of this run that failed (after their retries), by cause.
+  const FailureTally& Failures() const { return failures_; }
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
@@ -38,7 +40,7 @@ class ScratchFileSite final : public SiteAccess {
   const StopRequest* stop_ = nullptr;
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
-  int requestsFailed_ = 0;
+  FailureTally failures_;
 };
 
 }  // namespace kazerune

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "net/request_failure.h"
 
 namespace kazerune {
 
@@ -30,6 +33,9 @@ class SiteAccess {
   // last one that did (after their retries).
   virtual int ResponsesReceived() const = 0;
   virtual int FailuresInARow() const = 0;
+  // The last request of this run that failed (after its retries); none when
+  // none failed.
+  virtual std::optional<RequestFailure> LastFailure() const { return std::nullopt; }
 
   // The run's stop request; once it is set, a failed request is not tried
   // again.

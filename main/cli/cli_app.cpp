@@ -14,6 +14,7 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
 
@@ -110,6 +111,18 @@ int ListServices(std::ostream& out) {
   return kExitRowsWritten;
 }
 
+// "3 (名前解決 2, 接続拒否 1)": the failed requests and their causes.
+std::string FailedRequests(const FailureTally& failures) {
+  const std::string counts = failures.CountsText();
+  return std::to_string(failures.Total()) + (counts.empty() ? "" : " (" + counts + ")");
+}
+
+// The cause of the last failed request with its status and libcurl's error,
+// one line each; nothing when no request failed.
+std::string LastFailureLines(const FailureTally& failures) {
+  return failures.Last() ? FailureReport(*failures.Last()) + "\n" : std::string();
+}
+
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const RunInputs inputs = Inputs(options, database);
   const SiteConfig config = SiteSettings(options, environment.programFolder);
@@ -130,7 +143,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
 
   std::ostream& err = environment.err;
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  失敗したリクエスト: "
-      << site.RequestsFailed() << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
+      << FailedRequests(site.Failures()) << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
     err << "エラー: " << worker.FailureMessage() << "\n";
     return kExitFailure;
@@ -140,7 +153,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
     return kExitCancelled;
   }
   if (flags.FRowWritten == kSiteUnreachable) {
-    err << "公表サイトに接続できませんでした。\n";
+    err << "公表サイトに接続できませんでした。\n" << LastFailureLines(site.Failures());
     return kExitSiteUnreachable;
   }
   if (flags.FRowWritten == kSitePagesUnreadable) {
@@ -148,6 +161,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
            "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。\n";
     return kExitPagesUnreadable;
   }
+  if (site.Failures().Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(site.Failures());
   if (flags.FRowWritten == kNoRowWritten) {
     err << "該当する施設情報は見つかりませんでした。\n";
     return kExitNoFacility;
@@ -173,6 +187,7 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
   std::filesystem::remove(scratchFile, ignored);
   if (!result.Succeeded()) {
     environment.err << CityRefreshFailureText(result) << "\n";
+    if (result.failure) environment.err << FailureDetails(*result.failure) << "\n";
     return result.outcome == CityRefreshOutcome::SiteUnreachable ? kExitSiteUnreachable : kExitFailure;
   }
   environment.out << "市区町村 " << result.townsStored << " 件を保存しました。\n";

@@ -13,7 +13,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "一日がかりの取得を始める前に --check-site を実行し、公表サイトのページを読み取れるか確かめてください。\n"
     "終了コード: 0 行を書いた, 1 該当する施設なし, 2 引数の誤り, 3 公表サイトに接続できない, 4 キャンセル,\n"
-    "            5 その他のエラー, 6 公表サイトのページを読み取れない (プログラムの更新が必要かもしれません)";
+    "            5 その他のエラー, 6 公表サイトのページを読み取れない (プログラムの更新が必要かもしれません)\n"
+    "失敗したリクエストは最後の要約に原因ごとの数を示し、最後の失敗の原因 (名前解決、接続拒否、証明書、\n"
+    "タイムアウト、サーバーエラーなど) とホストを表示します。";
 
 // A message when --town does not fit; empty when it fits.
 std::string CheckTown(const CliOptions& options, bool checkSite, bool townGiven) {
@@ -71,7 +73,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.add_flag("--new-info", options.newInfo, "新着情報のみを取得する (--prefectures と一緒に)");
   app.add_option("--site", options.site, "公表サイトのホスト")->type_name("HOST[:PORT]");
   app.add_option("--http-site", options.httpSite, "市区町村一覧を取得する http のホスト")->type_name("HOST[:PORT]");
-  app.add_option("--ca-file", options.caFile, "追加で信頼する証明書")->type_name("PEM");
+  app.add_option("--ca-file", options.caFile,
+                 "システムの証明書に加えて信頼する証明書 (db/zrk.ini の [Site] の CaFile に代わる)")
+      ->type_name("PEM");
   app.add_option("--pause-ms", options.pauseMs, "各リクエストの後の待ち時間 (ミリ秒)")->type_name("N");
   app.add_option("--db", options.dbDir, "zrk_data.db のあるフォルダ (既定: 実行ファイルの隣の db)")->type_name("DIR");
   std::vector<int> listAreas;

@@ -151,7 +151,10 @@ TEST_F(CityRefreshTest, APrefectureWithoutAnswerLeavesTheOldTableAsItWas) {
   ASSERT_EQ(targets.size(), 19u + 3u) << "prefectures 1 to 19, then 20 with its two retries, and nothing after";
   EXPECT_THAT(std::vector(targets.end() - 3, targets.end()), Each("GET " + CityListTarget(20)));
   EXPECT_EQ(observer.events.back(), "start 20");
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->cause, FailureCause::ServerError);
   EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("長野県の市区町村一覧を取得できませんでした"));
+  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("がサーバーエラー (HTTP 503) を返しました。\n"));
   EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
 }
 

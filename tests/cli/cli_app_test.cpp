@@ -101,11 +101,55 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
   EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
 }
 
-TEST_F(CliFixture, UnreachableSiteEndsWithCode3AndTheHeader) {
+// What a new user meets first: a wrong host name, a closed port, a server
+// whose certificate the machine does not trust. Each ends the run at the
+// first town with code 3, the header alone, and its own cause.
+TEST_F(CliFixture, UnreachableSiteEndsWithCode3TheHeaderAndTheCause) {
+  LoopbackSite site;
+  const std::string closed = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
+  const struct {
+    std::string site;
+    std::string summary;
+    std::vector<std::string> causeParts;
+  } cases[] = {
+      {"kazerune.invalid", "失敗したリクエスト: 2 (名前解決 2)",
+       {"ホスト名 kazerune.invalid を解決できませんでした。", "libcurl のエラー 6: "}},
+      {closed, "失敗したリクエスト: 2 (接続拒否 2)",
+       {closed + " に接続できませんでした (接続を拒否されました)。", "libcurl のエラー 7: "}},
+      {site.HttpsHost(), "失敗したリクエスト: 2 (証明書 2)",
+       {site.HttpsHost() + " のサーバー証明書を検証できませんでした。", "db/zrk.ini の [Site] に CaFile=",
+        "--ca-file", "libcurl のエラー 60: "}},
+  };
   const std::string path = OutputPath();
-  const std::string site = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
-  EXPECT_EQ(Run({"--out", path.c_str(), "--prefectures", "13", "--site", site.c_str(), "--pause-ms", "0"}), 3);
-  EXPECT_EQ(ReadFileBytes(path), ToShiftJis(CsvHeader(false)) + "\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    err.str("");
+    EXPECT_EQ(Run({"--out", path.c_str(), "--prefectures", "13", "--site", c.site.c_str(), "--pause-ms", "0"}), 3);
+    EXPECT_EQ(ReadFileBytes(path), ToShiftJis(CsvHeader(false)) + "\r\n");
+    const std::string text = err.str();
+    EXPECT_NE(text.find(c.summary), std::string::npos) << text;
+    const std::size_t end = text.find("公表サイトに接続できませんでした。\n");
+    ASSERT_NE(end, std::string::npos) << text;
+    for (const std::string& part : c.causeParts) EXPECT_NE(text.find(part, end), std::string::npos) << part;
+  }
+  EXPECT_TRUE(site.Requests().empty()) << "no request got through the TLS handshake";
+}
+
+TEST_F(CliFixture, RunWithAFailedRequestNamesItsCauseAtTheEnd) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  site.Serve("GET", "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
+             {SiteAnswer{.status = 503}});
+  const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
+  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--site", host.c_str(),
+                 "--ca-file", ca.c_str(), "--pause-ms", "0"}),
+            0)
+      << err.str();
+  EXPECT_NE(err.str().find("  失敗したリクエスト: 1 (サーバーエラー 1)  "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("最後に失敗したリクエスト: " + host + " がサーバーエラー (HTTP 503) を返しました。\n"
+                           "HTTP ステータス: 503\n"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST_F(CliFixture, CancelEndsWithCode4) {
@@ -324,10 +368,18 @@ TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeep
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
 
+  EXPECT_NE(err.str().find("がサーバーエラー (HTTP 503) を返しました。\n市区町村データは更新前のままです。\n"
+                           "HTTP ステータス: 503\n"),
+            std::string::npos)
+      << err.str();
+
   err.str("");
   const std::string closed = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
   EXPECT_EQ(Run({"--refresh-areas", "--http-site", closed.c_str(), "--pause-ms", "0"}), 3);
-  EXPECT_NE(err.str().find("1/47 北海道\n北海道の市区町村一覧を取得できませんでした"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("1/47 北海道\n北海道の市区町村一覧を取得できませんでした (公表サイトに接続できません)。\n" +
+                           closed + " に接続できませんでした (接続を拒否されました)。"),
+            std::string::npos)
+      << err.str();
   EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
 }
 

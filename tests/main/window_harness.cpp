@@ -46,8 +46,9 @@ const std::filesystem::path& TestDatabase() {
 
 }  // namespace
 
-gui::MessageAnswer ScriptedMessages::Show(QWidget*, const QString& text, const QString& caption, unsigned flags) {
-  shown.push_back({text, caption, flags});
+gui::MessageAnswer ScriptedMessages::Show(QWidget*, const QString& text, const QString& caption, unsigned flags,
+                                          const QString& details) {
+  shown.push_back({text, caption, flags, details});
   if (onShow) onShow(shown.back());
   if (!(flags & gui::MsgYesNo)) return gui::MessageAnswer::Ok;
   if (answers.empty()) return gui::MessageAnswer::No;
@@ -97,6 +98,7 @@ WindowHarness::WindowHarness(bool withDatabase) {
       Page Post(const std::string& body, const std::string& path) override { return site.Post(body, path); }
       int ResponsesReceived() const override { return site.ResponsesReceived(); }
       int FailuresInARow() const override { return site.FailuresInARow(); }
+      std::optional<RequestFailure> LastFailure() const override { return site.LastFailure(); }
       FakeSite& site;
     };
     SiteConfig config;

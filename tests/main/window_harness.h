@@ -26,6 +26,7 @@ struct ShownMessage {
   QString text;
   QString caption;
   unsigned flags = 0;
+  QString details;
 };
 
 // Records every message and answers the Yes/No questions from a script
@@ -37,7 +38,8 @@ class ScriptedMessages final : public gui::MessageHelper {
   // Runs when a message is shown, before it is answered.
   std::function<void(const ShownMessage&)> onShow;
 
-  gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags) override;
+  gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                          const QString& details = QString()) override;
   QStringList Captions() const;
 };
 

@@ -121,13 +121,18 @@ void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
 void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   WindowHarness harness;
   for (int areaId = 1; areaId < 20; ++areaId) harness.site.AddGet(CityListUrl(SiteConfig{}, areaId), "[]\r\n");
+  harness.site.FailWith({FailureCause::ServerError, "www.wam.go.jp", 503, 0, ""});
   TFrmMain& window = harness.Open();
   const auto before = CityRows(harness);
   harness.messages.answers = {MessageAnswer::Yes};
+  QTest::ignoreMessage(QtDebugMsg, "HTTP ステータス: 503");
   PressRefreshShortcut(window);
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{20});
   QVERIFY(harness.messages.shown.back().text.contains(QStringLiteral("長野県")));
+  QVERIFY(harness.messages.shown.back().text.contains(
+      QStringLiteral("\nwww.wam.go.jp がサーバーエラー (HTTP 503) を返しました。\n")));
+  QCOMPARE(harness.messages.shown.back().details, QStringLiteral("HTTP ステータス: 503"));
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Error"));
   QCOMPARE(CityRows(harness), before);
   QVERIFY(IsIdle(window));

@@ -63,6 +63,7 @@ class WindowRunTest : public QObject {
   void CsvExtensionIsAddedUnlessPresent_data();
   void CsvExtensionIsAddedUnlessPresent();
   void FileThatCannotBeDeletedStopsTheStart();
+  void UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails();
   void CancelAnsweredNoLetsTheRunGoOn();
   void CancelAnsweredYesEndsQuietlyWhenTheWorkerStops();
   void SecondCancelFreesTheWindowAtOnce();
@@ -166,6 +167,24 @@ void WindowRunTest::CsvExtensionIsAddedUnlessPresent() {
   QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
   QCOMPARE(harness.messages.shown[0].text, kUnreachable);
   if (used != typed) QVERIFY(!std::filesystem::exists(harness.folder / typed.toStdString()));
+}
+
+void WindowRunTest::UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails() {
+  WindowHarness harness;
+  harness.site.FailWith({FailureCause::HostNotFound, "www.wam.go.jx", 0, 6, "Could not resolve host: www.wam.go.jx"});
+  TFrmMain& window = harness.Open();
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  const QString cause = QStringLiteral(
+      "ホスト名 www.wam.go.jx を解決できませんでした。ホスト名とネットワークの接続を確認してください。\n"
+      "HTTP ステータス: なし\nlibcurl のエラー 6: Could not resolve host: www.wam.go.jx");
+  QTest::ignoreMessage(QtDebugMsg, cause.toUtf8().constData());
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
+  QCOMPARE(harness.messages.shown[0].text, kUnreachable);
+  QCOMPARE(harness.messages.shown[0].flags, kNotice);
+  QCOMPARE(harness.messages.shown[0].details, cause);
 }
 
 void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {

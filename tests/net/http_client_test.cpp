@@ -189,6 +189,30 @@ TEST_F(HttpClientTest, CookiesStayWithTheirClient) {
   EXPECT_EQ(site.Requests().back().HeaderCount("Cookie"), 0u);
 }
 
+// Every request over a connection of its own, each resuming the TLS session
+// of the first, and the cookie kept between them.
+TEST(HttpClientOnClosingSiteTest, EachRequestGetsItsAnswerOverAResumedTlsSession) {
+  LoopbackSite site(LoopbackSite::Connections::Closed);
+  site.AddGet("/entry", SiteAnswer{.body = "entry", .headers = {{"Set-Cookie", "JSESSIONID=ab12; Path=/"}}});
+  site.AddGet("/page?id=1", "first");
+  site.AddGet("/page?id=2", "second");
+  TempDir dir;
+  HttpClient client(site.Config(), TestTimeouts());
+  const std::string origin = "https://" + site.HttpsHost();
+  for (const char* target : {"/entry", "/page?id=1", "/page?id=2"}) {
+    const HttpResult result = client.HttpGetToFile(origin + target, dir / "tmp.dat");
+    EXPECT_TRUE(result.arrived) << target << ": " << result.error.message;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "tmp.dat"), "second");
+  const std::vector<RecordedRequest> requests = site.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_FALSE(requests[0].resumed);
+  for (std::size_t i = 1; i < requests.size(); ++i) {
+    EXPECT_TRUE(requests[i].resumed) << requests[i].target;
+    EXPECT_EQ(requests[i].Header("Cookie"), "JSESSIONID=ab12");
+  }
+}
+
 TEST_F(HttpClientTest, FollowsRedirectsAndStoresOnlyTheLastBody) {
   site.AddGet("/old", SiteAnswer{.status = 302, .body = "moved", .headers = {{"Location", "/new?x=1"}}});
   site.AddGet("/new?x=1", "the new page");

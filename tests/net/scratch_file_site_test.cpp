@@ -114,7 +114,23 @@ TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
   scratch.Get(closed);
   EXPECT_EQ(scratch.FailuresInARow(), 1);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
-  EXPECT_EQ(scratch.RequestsFailed(), 3);
+  EXPECT_EQ(scratch.Failures().Total(), 3);
+}
+
+TEST_F(ScratchFileSiteTest, FailedRequestsAreCountedByCauseAfterTheirRetries) {
+  site.Serve("GET", "/busy", {SiteAnswer{.status = 503}, SiteAnswer{.status = 502}});
+  site.AddGet("/page", "ok");
+  EXPECT_FALSE(scratch.LastFailure());
+  scratch.Get("https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page");
+  scratch.Get(Url("/busy"));
+  scratch.Get(Url("/page"));
+
+  EXPECT_EQ(scratch.Failures().CountsText(), "接続拒否 1, サーバーエラー 1");
+  const std::optional<RequestFailure> last = scratch.LastFailure();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->cause, FailureCause::ServerError);
+  EXPECT_EQ(last->status, 502) << "the status of the last attempt";
+  EXPECT_EQ(last->host, site.HttpsHost());
 }
 
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {

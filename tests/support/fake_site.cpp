@@ -25,11 +25,18 @@ Page FakeSite::Answer(const std::string& request, const std::map<std::string, st
   const auto found = pages.find(key);
   if (found == pages.end()) {
     ++failuresInARow_;
+    std::lock_guard lock(mutex_);
+    if (failure_) lastFailure_ = failure_;
     return {};
   }
   ++responses_;
   failuresInARow_ = 0;
   return {true, SplitLines(found->second)};
+}
+
+std::optional<RequestFailure> FakeSite::LastFailure() const {
+  std::lock_guard lock(mutex_);
+  return lastFailure_;
 }
 
 std::vector<std::string> FakeSite::Requests() const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class FakeSite : public SiteAccess {
   std::vector<std::string> Requests() const;
   // Runs before every request is answered (a test may cancel the run there).
   void OnRequest(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
+  // What every request without an answer failed of, from now on.
+  void FailWith(RequestFailure failure) { failure_ = std::move(failure); }
+  std::optional<RequestFailure> LastFailure() const override;
 
  private:
   Page Answer(const std::string& request, const std::map<std::string, std::string>& pages, const std::string& key);
@@ -43,6 +47,7 @@ class FakeSite : public SiteAccess {
   std::vector<PostByBody> postsByBody_;
   std::vector<std::string> requests_;
   std::function<void(const std::string&)> hook_;
+  std::optional<RequestFailure> failure_, lastFailure_;
   int responses_ = 0;
   int failuresInARow_ = 0;
   mutable std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,10 +46,11 @@ struct LoopbackSite::Listener {
   std::atomic<bool> ended{false};
   std::thread thread;
 
-  Listener(std::unique_ptr<httplib::Server> made, LoopbackSite& site, bool secure) : server(std::move(made)) {
+  Listener(std::unique_ptr<httplib::Server> made, LoopbackSite& site, bool secure, Connections connections)
+      : server(std::move(made)) {
     if (!server->is_valid()) throw std::runtime_error("loopback site: server not valid");
     server->set_keep_alive_timeout(1);  // an idle connection does not hold up the shut-down for long
-    server->set_keep_alive_max_count(1000);
+    server->set_keep_alive_max_count(connections == Connections::Closed ? 1 : 1000);
     server->set_tcp_nodelay(true);  // no wait for delayed acknowledgements between header and body
     const auto handler = [&site, secure](const httplib::Request& request, httplib::Response& response) {
       site.Answer(request, response, secure);
@@ -69,15 +71,15 @@ struct LoopbackSite::Listener {
   }
 };
 
-LoopbackSite::LoopbackSite() {
+LoopbackSite::LoopbackSite(Connections connections) {
   const TestCertificates& certificates = LoopbackCertificates();
   WriteFileBytes(files_ / "ca.pem", certificates.authorityPem);
   WriteFileBytes(files_ / "server.pem", certificates.serverCertificatePem);
   WriteFileBytes(files_ / "server.key", certificates.serverKeyPem);
   https_ = std::make_unique<Listener>(
       std::make_unique<httplib::SSLServer>((files_ / "server.pem").c_str(), (files_ / "server.key").c_str()), *this,
-      true);
-  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), *this, false);
+      true, connections);
+  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), *this, false, connections);
 }
 
 LoopbackSite::~LoopbackSite() {
@@ -142,7 +144,8 @@ void LoopbackSite::Answer(const httplib::Request& request, httplib::Response& re
   SiteAnswer answer;
   {
     std::lock_guard lock(mutex_);
-    requests_.push_back({secure, request.method, request.target, request.version,
+    const bool resumed = secure && request.ssl && SSL_session_reused(request.ssl) == 1;
+    requests_.push_back({secure, resumed, request.method, request.target, request.version,
                          {request.headers.begin(), request.headers.end()}, request.body});
     answer = AnswerOf(request);
   }

@@ -39,6 +39,7 @@ struct SiteAnswer {
 // A request as the loopback site received it.
 struct RecordedRequest {
   bool secure = false;   // came in over HTTPS
+  bool resumed = false;  // over HTTPS: on a connection that resumed an earlier TLS session
   std::string method;    // "GET", "POST"
   std::string target;    // path and query as sent
   std::string version;   // of the request line, "HTTP/1.1"
@@ -58,7 +59,12 @@ struct RecordedRequest {
 // is recorded. Stalled answers are released when the site shuts down.
 class LoopbackSite {
  public:
-  LoopbackSite();
+  enum class Connections {
+    KeptAlive,  // a connection serves request after request
+    Closed,     // closed after every answer ("Connection: close")
+  };
+
+  explicit LoopbackSite(Connections connections = Connections::KeptAlive);
   ~LoopbackSite();
   LoopbackSite(const LoopbackSite&) = delete;
   LoopbackSite& operator=(const LoopbackSite&) = delete;

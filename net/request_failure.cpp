@@ -1,0 +1,101 @@
+#include "net/request_failure.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+
+namespace kazerune {
+
+namespace {
+
+// The system's error number of a refused connection, as libcurl reports it.
+#ifdef _WIN32
+constexpr long kConnectionRefused = 10061;  // WSAECONNREFUSED
+#else
+constexpr long kConnectionRefused = ECONNREFUSED;
+#endif
+
+constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
+    "名前解決", "接続拒否", "接続不可", "証明書", "タイムアウト", "サーバーエラー", "その他",
+};
+
+FailureCause CauseOf(const HttpResult& result) {
+  switch (result.error.code) {
+    case CURLE_OK:
+      return result.status >= 500 ? FailureCause::ServerError : FailureCause::Other;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return FailureCause::HostNotFound;
+    case CURLE_COULDNT_CONNECT:
+      return result.error.systemError == kConnectionRefused ? FailureCause::ConnectionRefused
+                                                            : FailureCause::NoConnection;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      return FailureCause::Certificate;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureCause::TimedOut;
+    default:
+      return FailureCause::Other;
+  }
+}
+
+}  // namespace
+
+RequestFailure FailureOf(const HttpResult& result) {
+  return {CauseOf(result), result.host, result.status, result.error.code, result.error.message};
+}
+
+std::string FailureText(const RequestFailure& failure) {
+  const std::string& host = failure.host;
+  switch (failure.cause) {
+    case FailureCause::HostNotFound:
+      return "ホスト名 " + host + " を解決できませんでした。ホスト名とネットワークの接続を確認してください。";
+    case FailureCause::ConnectionRefused:
+      return host + " に接続できませんでした (接続を拒否されました)。ホスト名とポート番号を確認してください。";
+    case FailureCause::NoConnection:
+      return host + " に接続できませんでした。ネットワークの接続を確認してください。";
+    case FailureCause::Certificate:
+      return host +
+             " のサーバー証明書を検証できませんでした。プロキシなどが通信を中継している場合は、その証明書 (PEM "
+             "形式) を db/zrk.ini の [Site] に CaFile= で指定してください (コマンドラインでは --ca-file)。";
+    case FailureCause::TimedOut:
+      return host + " から時間内に応答がありませんでした (タイムアウト)。";
+    case FailureCause::ServerError:
+      return host + " がサーバーエラー (HTTP " + std::to_string(failure.status) + ") を返しました。";
+    case FailureCause::Other:
+      break;
+  }
+  return host + " との通信に失敗しました (" + failure.error + ")。";
+}
+
+std::string FailureDetails(const RequestFailure& failure) {
+  std::string details = "HTTP ステータス: " + (failure.status == 0 ? std::string("なし") : std::to_string(failure.status));
+  if (failure.curlCode != CURLE_OK) {
+    details += "\nlibcurl のエラー " + std::to_string(failure.curlCode) + ": " + failure.error;
+  }
+  return details;
+}
+
+std::string FailureReport(const RequestFailure& failure) {
+  return FailureText(failure) + "\n" + FailureDetails(failure);
+}
+
+std::string_view CauseName(FailureCause cause) { return kCauseNames[static_cast<std::size_t>(cause)]; }
+
+void FailureTally::Add(RequestFailure failure) {
+  ++counts_[static_cast<std::size_t>(failure.cause)];
+  ++total_;
+  last_ = std::move(failure);
+}
+
+std::string FailureTally::CountsText() const {
+  std::string text;
+  for (std::size_t cause = 0; cause < kFailureCauseCount; ++cause) {
+    if (counts_[cause] == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(kCauseNames[cause]) + " " + std::to_string(counts_[cause]);
+  }
+  return text;
+}
+
+}  // namespace kazerune
