@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever of the project's packages is missing.
+# Installs with apt-get whatever of the project's packages is missing, and
+# of the packages named as arguments (scripts/check-windows.sh adds its
+# cross compiler that way).
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
   openssl curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
+  "$@"
 )
 
 missing=()
