@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "net/system_text.h"
+#include "parse/file_path.h"
 #include "parse/text_routines.h"
 
 namespace kazerune::gui {
@@ -60,8 +62,9 @@ class IniText {
     }
   }
 
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string entry = key + "=" + value;
+  void Set(const std::string& utf8Section, const std::string& utf8Key, const std::string& utf8Value) {
+    const std::string section = Encoded(utf8Section), key = Encoded(utf8Key);
+    const std::string entry = key + "=" + Encoded(utf8Value);
     auto header = std::ranges::find_if(lines_, [&](const std::string& line) {
       const auto name = SectionName(line);
       return name && SameName(*name, section);
@@ -89,6 +92,11 @@ class IniText {
   }
 
  private:
+  // Text of the program in the file's encoding.
+  std::string Encoded(const std::string& utf8) const {
+    return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8;
+  }
+
   std::vector<std::string> lines_;
 #ifdef _WIN32
   std::string lineEnd_ = "\r\n";
@@ -107,7 +115,7 @@ void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text.Text();
   out.close();
-  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + file.string());
+  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + Utf8Path(file));
 }
 
 }  // namespace kazerune::gui

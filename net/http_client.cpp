@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "net/proxy_choice.h"
+#include "parse/file_path.h"
+
 namespace kazerune {
 
 namespace {
@@ -33,7 +36,7 @@ std::string FileBytes(const std::filesystem::path& file) {
 // libcurl's own CA bundle followed by the extra one, so that the extra
 // certificates are trusted besides the usual ones; empty without an extra
 // bundle (libcurl's defaults then apply unchanged).
-std::string TrustedCertificates(const std::string& extraBundle) {
+std::string TrustedCertificates(const std::filesystem::path& extraBundle) {
   if (extraBundle.empty()) return {};
   const std::string extra = FileBytes(extraBundle);
   if (extra.empty()) return {};
@@ -102,7 +105,7 @@ class BodyFile {
 
  private:
   bool Open() {
-    stream_ = std::fopen(path_.c_str(), "wb");
+    stream_ = OpenFile(path_, "wb");
     return stream_ != nullptr;
   }
 
@@ -147,6 +150,7 @@ struct TransferSettings {
   CURLSH* share;
   const HttpTimeouts& timeouts;
   const std::string& trustedCertificates;
+  const std::optional<std::string>& postProxy;
 };
 
 // Every option of a request, in one place.
@@ -176,7 +180,9 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
     options.Set(CURLOPT_CAINFO_BLOB, &trusted);
   }
   if (postBody) {
-    // No proxy option: libcurl takes the proxy from the environment.
+    // Without a chosen proxy libcurl takes the one of the environment; a
+    // chosen one is used for every host.
+    if (settings.postProxy) options.Set(CURLOPT_PROXY, settings.postProxy->c_str()).Set(CURLOPT_NOPROXY, "");
     options.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0))
         .Set(CURLOPT_POST, 1L)
         .Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()))
@@ -191,7 +197,7 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
 }  // namespace
 
 HttpClient::HttpClient(SiteConfig config, HttpTimeouts timeouts)
-    : config_(std::move(config)), timeouts_(timeouts) {
+    : config_(std::move(config)), timeouts_(timeouts), postProxy_(SearchProxy(config_)) {
   InitialiseLibcurlOnce();
   trustedCertificates_ = TrustedCertificates(config_.caFile);
   share_ = std::make_unique<Share>();
@@ -222,7 +228,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   }
   BodyFile body(file);
   curl_blob trusted{};
-  const TransferSettings settings{share_->handle, timeouts_, trustedCertificates_};
+  const TransferSettings settings{share_->handle, timeouts_, trustedCertificates_, postProxy_};
   if (SetOptions(curl.get(), settings, request.url, request.postBody, postHeaders.get(), body, trusted) != CURLE_OK) {
     return {};
   }

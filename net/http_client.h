@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "net/site_config.h"
@@ -43,7 +44,8 @@ class HttpClient {
   // GET of a full http or https URL, always direct (no proxy).
   HttpResult HttpGetToFile(const std::string& url, const std::filesystem::path& file);
   // POST of a form-urlencoded body to a path on the site's HTTPS host, as
-  // HTTP/1.0 through the proxy of the environment.
+  // HTTP/1.0 through the proxy that SearchProxy (net/proxy_choice.h) chose
+  // when the client was made.
   HttpResult HttpPostToFile(const std::string& body, const std::filesystem::path& file, const std::string& path);
 
   const SiteConfig& Config() const { return config_; }
@@ -57,6 +59,7 @@ class HttpClient {
   const SiteConfig config_;
   const HttpTimeouts timeouts_;
   std::string trustedCertificates_;  // default bundle + CaFile; empty without CaFile
+  const std::optional<std::string> postProxy_;
   std::unique_ptr<Share> share_;
   std::mutex oneAtATime_;
 };

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/system_text.h"
 #include "parse/page_lines.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
@@ -38,11 +41,14 @@ std::map<std::string, std::string> ReadIniSection(const std::filesystem::path& f
   std::map<std::string, std::string> values;
   const std::string wanted = Lowered(section);
   std::string current;
-  bool first = true;
-  for (const std::string& rawLine : ReadLines(file)) {
-    std::string_view line = Trimmed(rawLine);
-    if (first && line.starts_with("\xEF\xBB\xBF")) line = Trimmed(line.substr(3));  // byte order mark
-    first = false;
+  std::vector<std::string> lines = ReadLines(file);
+  if (!lines.empty() && lines.front().starts_with(kByteOrderMark)) {
+    lines.front().erase(0, kByteOrderMark.size());
+  } else {
+    for (std::string& line : lines) line = FromAnsiCodePage(line);
+  }
+  for (const std::string& text : lines) {
+    const std::string_view line = Trimmed(text);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (SectionHeader(line, current) || current != wanted) continue;
     const std::size_t equals = line.find('=');

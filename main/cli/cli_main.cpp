@@ -15,6 +15,7 @@
 
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "net/program_folder.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ extern "C" void OnStopSignal(int) {
 }
 
 void WatchWorker(kazerune::TMyThread* worker) { runningWorker = worker; }
-
-std::filesystem::path ProgramFolder() {
-#ifdef _WIN32
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path();
-#else
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
 
 bool StandardErrorIsTerminal() {
 #ifdef _WIN32
@@ -56,6 +47,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const kazerune::CliEnvironment environment{
-      ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
+      kazerune::ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
   return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), environment);
 }
