@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "net/ini_section.h"
 #include "net/system_text.h"
 #include "parse/file_path.h"
 #include "parse/text_routines.h"
@@ -15,8 +16,6 @@
 namespace kazerune::gui {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool SameName(std::string_view left, std::string_view right) {
   return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
@@ -47,9 +46,9 @@ class IniText {
   explicit IniText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (text.starts_with(kByteOrderMark)) {
-      byteOrderMark_ = kByteOrderMark;
-      text.erase(0, kByteOrderMark.size());
+    if (text.starts_with(kIniByteOrderMark)) {
+      byteOrderMark_ = kIniByteOrderMark;
+      text.erase(0, kIniByteOrderMark.size());
     }
     const std::size_t firstBreak = text.find('\n');
     if (firstBreak != std::string::npos) lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";

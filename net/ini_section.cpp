@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "net/system_text.h"
 #include "parse/page_lines.h"
@@ -10,8 +11,6 @@
 namespace kazerune {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
@@ -35,19 +34,24 @@ std::string_view WithoutComment(std::string_view value) {
   return value;
 }
 
+// The lines of the file in UTF-8, without a byte order mark.
+std::vector<std::string> IniLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines = ReadLines(file);
+  if (!lines.empty() && lines.front().starts_with(kIniByteOrderMark)) {
+    lines.front().erase(0, kIniByteOrderMark.size());
+  } else {
+    for (std::string& line : lines) line = FromAnsiCodePage(line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ReadIniSection(const std::filesystem::path& file, const std::string& section) {
   std::map<std::string, std::string> values;
   const std::string wanted = Lowered(section);
   std::string current;
-  std::vector<std::string> lines = ReadLines(file);
-  if (!lines.empty() && lines.front().starts_with(kByteOrderMark)) {
-    lines.front().erase(0, kByteOrderMark.size());
-  } else {
-    for (std::string& line : lines) line = FromAnsiCodePage(line);
-  }
-  for (const std::string& text : lines) {
+  for (const std::string& text : IniLines(file)) {
     const std::string_view line = Trimmed(text);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (SectionHeader(line, current) || current != wanted) continue;

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kazerune {
+
+// A settings file that begins with these bytes is in UTF-8.
+inline constexpr std::string_view kIniByteOrderMark = "\xEF\xBB\xBF";
 
 // The keys of one section of an INI file and their values, both trimmed;
 // keys in lower case, since section and key names are matched without regard
