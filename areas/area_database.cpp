@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "parse/file_path.h"
 #include "parse/text_routines.h"
 
 namespace kazerune {
@@ -112,10 +113,10 @@ sqlite3* AreaDatabase::Connection() {
   }
   if (connection_ == nullptr) {
     sqlite3* opened = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(Utf8Path(file_).c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       const std::string message = opened != nullptr ? EngineMessage(opened) : "out of memory";
       sqlite3_close(opened);
-      throw DatabaseError(message + ": " + file_.string());
+      throw DatabaseError(message + ": " + Utf8Path(file_));
     }
     connection_ = opened;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace kazerune {
 // The window's inputs to a run, read once when the run starts; they cannot
 // change while the run lasts.
 struct RunInputs {
-  std::string outputPath;               // FSaveFileName
+  std::filesystem::path outputPath;     // FSaveFileName
   bool newInfo = false;                 // chkNew
   std::vector<bool> servicesChecked;    // clstService, one entry per service in list order
   int areaMode = 0;                     // cmbArea index: 0 all prefectures, k the k-th prefecture

@@ -8,13 +8,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "net/ini_section.h"
+#include "net/system_text.h"
+#include "parse/file_path.h"
 #include "parse/text_routines.h"
 
 namespace kazerune::gui {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool SameName(std::string_view left, std::string_view right) {
   return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
@@ -45,9 +46,9 @@ class IniText {
   explicit IniText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (text.starts_with(kByteOrderMark)) {
-      byteOrderMark_ = kByteOrderMark;
-      text.erase(0, kByteOrderMark.size());
+    if (text.starts_with(kIniByteOrderMark)) {
+      byteOrderMark_ = kIniByteOrderMark;
+      text.erase(0, kIniByteOrderMark.size());
     }
     const std::size_t firstBreak = text.find('\n');
     if (firstBreak != std::string::npos) lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
@@ -60,8 +61,9 @@ class IniText {
     }
   }
 
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string entry = key + "=" + value;
+  void Set(const std::string& utf8Section, const std::string& utf8Key, const std::string& utf8Value) {
+    const std::string section = Encoded(utf8Section), key = Encoded(utf8Key);
+    const std::string entry = key + "=" + Encoded(utf8Value);
     auto header = std::ranges::find_if(lines_, [&](const std::string& line) {
       const auto name = SectionName(line);
       return name && SameName(*name, section);
@@ -89,6 +91,11 @@ class IniText {
   }
 
  private:
+  // Text of the program in the file's encoding.
+  std::string Encoded(const std::string& utf8) const {
+    return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8;
+  }
+
   std::vector<std::string> lines_;
 #ifdef _WIN32
   std::string lineEnd_ = "\r\n";
@@ -107,7 +114,7 @@ void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text.Text();
   out.close();
-  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + file.string());
+  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + Utf8Path(file));
 }
 
 }  // namespace kazerune::gui

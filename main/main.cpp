@@ -3,17 +3,16 @@
 #include <exception>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QUrl>
 
+#include "main/desktop_shell.h"
 #include "main/desktop_site.h"
-#include "main/local_path.h"
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
 #include "main/single_instance.h"
 #include "main/main_window.h"
+#include "net/program_folder.h"
 
 using namespace kazerune::gui;
 
@@ -25,19 +24,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kazerune"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kazerune"));
-  // The window speaks Japanese; so do the buttons of the message boxes and the save dialog.
+  // The window speaks Japanese; so do the buttons of the message boxes and the
+  // save dialog. The texts are Qt's own, or those deployed beside the program.
   QTranslator standardTexts;
-  if (standardTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (standardTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      standardTexts.load(QStringLiteral("qtbase_ja"), QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))) {
     QCoreApplication::installTranslator(&standardTexts);
   }
   DesktopMessageHelper messages;
   try {
-    const std::filesystem::path programFolder = LocalPath(QCoreApplication::applicationDirPath());
+    const std::filesystem::path programFolder = kazerune::ProgramFolder();
     DesktopSaveDialog saveDialog;
     DesktopSite site(programFolder / IniFileName);
     TFrmMain FrmMain({programFolder, messages, saveDialog,
                       [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
-                      [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }});
+                      OpenWithDefaultProgram});
     // Ends the event loop without closing the window (no settings are saved).
     QObject::connect(&FrmMain, &TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(0); });
     FrmMain.show();

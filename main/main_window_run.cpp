@@ -18,6 +18,7 @@
 
 #include "areas/area_list.h"
 #include "main/check_list_box.h"
+#include "main/desktop_shell.h"
 #include "main/local_path.h"
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
@@ -100,7 +101,7 @@ void TFrmMain::btnActionClick() {
 // The selection as it stands; the worker gets it once, at its start.
 RunInputs TFrmMain::ReadRunInputs() const {
   RunInputs inputs;
-  inputs.outputPath = LocalPath(FSaveFileName).string();
+  inputs.outputPath = LocalPath(FSaveFileName);
   inputs.newInfo = chkNew->isChecked();
   for (int index = 0; index < clstService->Count(); ++index) inputs.servicesChecked.push_back(clstService->Checked(index));
   inputs.areaMode = cmbArea->currentIndex();
@@ -166,8 +167,7 @@ void TFrmMain::CompleteRun(int status) {
     Tell(QString::fromStdString(FRetired.thread->FailureMessage()), QStringLiteral("Error"), kNotice);
   }
   if (status == kRunning) {
-    QApplication::beep();
-    QApplication::alert(this);
+    CallForAttention(*this);
     if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"), QStringLiteral("処理確認"),
             MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
       if (QFileInfo::exists(FSaveFileName)) {

@@ -32,7 +32,9 @@ std::filesystem::path LockFilePath() {
 
 #ifdef _WIN32
 
+// Another copy holds the name when the call leaves any error code behind.
 SingleInstance::SingleInstance() {
+  SetLastError(ERROR_SUCCESS);
   mutex_ = CreateMutexA(nullptr, TRUE, kInstanceName);
   acquired_ = mutex_ && GetLastError() == ERROR_SUCCESS;
 }

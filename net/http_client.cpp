@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "net/proxy_choice.h"
 #include "net/trust_store.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -107,7 +109,7 @@ class BodyFile {
 
  private:
   bool Open() {
-    stream_ = std::fopen(path_.c_str(), "wb");
+    stream_ = OpenFile(path_, "wb");
     return stream_ != nullptr;
   }
 
@@ -172,6 +174,7 @@ struct TransferSettings {
   CURLSH* share;
   const HttpTimeouts& timeouts;
   const TrustStore& trust;
+  const std::optional<std::string>& postProxy;
   char* errorText;
 };
 
@@ -204,7 +207,9 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_WRITEFUNCTION, &BodyFile::Write)
       .Set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
   if (postBody) {
-    // No proxy option: libcurl takes the proxy from the environment.
+    // Without a chosen proxy libcurl takes the one of the environment; a
+    // chosen one is used for every host.
+    if (settings.postProxy) options.Set(CURLOPT_PROXY, settings.postProxy->c_str()).Set(CURLOPT_NOPROXY, "");
     options.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0))
         .Set(CURLOPT_POST, 1L)
         .Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()))
@@ -226,9 +231,9 @@ TransferError TransferErrorOf(CURL* curl, CURLcode code, const char* errorText) 
 }  // namespace
 
 HttpClient::HttpClient(SiteConfig config, HttpTimeouts timeouts)
-    : config_(std::move(config)), timeouts_(timeouts) {
+    : config_(std::move(config)), timeouts_(timeouts), postProxy_(SearchProxy(config_)) {
   InitialiseLibcurlOnce();
-  handles_ = std::make_unique<Handles>(config_.caFile);
+  handles_ = std::make_unique<Handles>(config_.caFile.empty() ? std::string() : Utf8Path(config_.caFile));
 }
 
 HttpClient::~HttpClient() = default;
@@ -263,7 +268,8 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   CURL* curl = handles_->easy.get();
   BodyFile body(file);
   const ResetAfterRequest reset(curl);
-  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, handles_->errorText};
+  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_,
+                                  handles_->errorText};
   const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), body);
   if (set != CURLE_OK) {
     result.error = Failed(set, curl_easy_strerror(set));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 
@@ -55,7 +56,8 @@ class HttpClient {
   // GET of a full http or https URL, always direct (no proxy).
   HttpResult HttpGetToFile(const std::string& url, const std::filesystem::path& file);
   // POST of a form-urlencoded body to a path on the site's HTTPS host, as
-  // HTTP/1.0 through the proxy of the environment.
+  // HTTP/1.0 through the proxy that SearchProxy (net/proxy_choice.h) chose
+  // when the client was made.
   HttpResult HttpPostToFile(const std::string& body, const std::filesystem::path& file, const std::string& path);
 
   const SiteConfig& Config() const { return config_; }
@@ -68,6 +70,7 @@ class HttpClient {
 
   const SiteConfig config_;
   const HttpTimeouts timeouts_;
+  const std::optional<std::string> postProxy_;
   std::unique_ptr<Handles> handles_;
   std::mutex oneAtATime_;
 };

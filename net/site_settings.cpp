@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "net/ini_section.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -54,9 +55,10 @@ SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile) {
     config.httpHost = *httpHost;
   }
   if (const std::string* caFile = Value(values, "cafile")) {
-    config.caFile = (settingsFile.parent_path() / *caFile).string();
+    config.caFile = settingsFile.parent_path() / PathFromUtf8(*caFile);
   }
   if (const std::string* pause = Value(values, "pausems")) ReadPause(*pause, config.pauseMs);
+  if (const auto proxy = values.find("proxy"); proxy != values.end()) config.proxy = proxy->second;
   return config;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parse/cp932.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -11,12 +12,8 @@ CsvFile::~CsvFile() { Close(); }
 
 void CsvFile::Open(const std::filesystem::path& path) {
   Close();
-#ifdef _WIN32
-  file_ = _wfopen(path.c_str(), L"wb");
-#else
-  file_ = std::fopen(path.c_str(), "wb");
-#endif
-  if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + path.string());
+  file_ = OpenFile(path, "wb");
+  if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + Utf8Path(path));
   path_ = path;
 }
 
@@ -26,7 +23,7 @@ void CsvFile::WriteShiftJisLine(std::string_view sjisLine) {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
   const std::string bytes = std::string(sjisLine) + "\r\n";
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
-    throw std::runtime_error("CSVファイルに書き込めません: " + path_.string());
+    throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_));
   }
 }
 

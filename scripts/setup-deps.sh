@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt-get whatever of the project's packages is missing
-# (scripts/setup-deps.sh [--screenshots]).
+# (scripts/setup-deps.sh [--screenshots] [PACKAGE...]): with --screenshots
+# also the tools of scripts/screenshots.sh, and any packages named as
+# arguments (scripts/check-windows.sh adds its cross compiler that way).
 set -euo pipefail
 
 packages=(
@@ -16,7 +18,9 @@ packages=(
 # manager, a driver of keys and clicks, and screen capture.
 if [ "${1:-}" = "--screenshots" ]; then
   packages+=(openbox xdotool x11-utils imagemagick)
+  shift
 fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

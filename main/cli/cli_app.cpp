@@ -17,6 +17,7 @@
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -29,7 +30,7 @@ class BadArguments : public std::runtime_error {
 };
 
 std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return options.dbDir ? std::filesystem::path(*options.dbDir) : programFolder / "db";
+  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / "db";
 }
 
 // The site settings of the settings file, overridden by the options.
@@ -37,7 +38,7 @@ SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& 
   SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
-  if (options.caFile) config.caFile = *options.caFile;
+  if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);
   if (options.pauseMs) {
     if (*options.pauseMs < 0) throw BadArguments("--pause-ms は 0 以上で指定してください。");
     config.pauseMs = *options.pauseMs;
@@ -86,7 +87,7 @@ std::vector<AreaItem> CheckedAreas(const CliOptions& options, AreaDatabase& data
 
 RunInputs Inputs(const CliOptions& options, AreaDatabase& database) {
   RunInputs inputs;
-  inputs.outputPath = options.out;
+  inputs.outputPath = PathFromUtf8(options.out);
   inputs.newInfo = options.newInfo;
   inputs.servicesChecked = CheckedServices(options.services);
   inputs.areaMode = options.prefecture;
@@ -173,7 +174,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
 // folder when one is given (that folder must be writable for the database's
 // journal anyway).
 std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return (options.dbDir ? std::filesystem::path(*options.dbDir) : programFolder) / "tmp.dat";
+  return (options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder) / "tmp.dat";
 }
 
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {

@@ -4,17 +4,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <variant>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
+
+#include "net/system_text.h"
 #else
 #include <unistd.h>
 #endif
 
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "net/program_folder.h"
 
 namespace {
 
@@ -27,16 +33,6 @@ extern "C" void OnStopSignal(int) {
 
 void WatchWorker(kazerune::TMyThread* worker) { runningWorker = worker; }
 
-std::filesystem::path ProgramFolder() {
-#ifdef _WIN32
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path();
-#else
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
-
 bool StandardErrorIsTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stderr)) != 0;
@@ -45,10 +41,32 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
+// The arguments as UTF-8, the program's text. On Windows they come from the
+// wide command line: argv holds them in the ANSI code page, which cannot
+// name every file.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(kazerune::Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return {argv, argv + argc};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto parsed = kazerune::ParseCliOptions(argc, argv);
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);  // the program writes UTF-8
+#endif
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  const auto parsed = kazerune::ParseCliOptions(static_cast<int>(pointers.size()), pointers.data());
   if (const auto* exit = std::get_if<kazerune::CliExit>(&parsed)) {
     (exit->code == 0 ? std::cout : std::cerr) << exit->text << "\n";
     return exit->code;
@@ -56,6 +74,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const kazerune::CliEnvironment environment{
-      ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
+      kazerune::ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
   return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), environment);
 }

@@ -5,6 +5,7 @@
 
 #include "areas/area_database.h"
 #include "areas/area_statements.h"
+#include "parse/file_path.h"
 #include "tests/areas/sample_area_database.h"
 
 namespace kazerune {
@@ -87,6 +88,20 @@ TEST(AreaDatabaseTest, EveryFailureIsADatabaseErrorWithTheEnginesMessage) {
     EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what;
     EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what << ", issued again";
   }
+}
+
+// The engine takes file names in UTF-8; the message names the file as the
+// program writes text.
+TEST(AreaDatabaseTest, FileInAFolderWithJapaneseLetters) {
+  SampleAreaDatabase sample;
+  const std::filesystem::path folder = sample.dir.path() / PathFromUtf8("障害者福祉") / PathFromUtf8("データ");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(sample.file, folder / "zrk_data.db");
+  AreaDatabase database(folder / "zrk_data.db");
+  EXPECT_EQ(database.Query(AllPrefecturesStatement()).size(), 47u);
+
+  AreaDatabase missing(folder / PathFromUtf8("地域.db"));
+  EXPECT_THAT(FailureOf(missing, AllPrefecturesStatement()), HasSubstr("障害者福祉/データ/地域.db"));
 }
 
 TEST(AreaDatabaseTest, NeverCreatesTheFile) {

@@ -9,6 +9,7 @@
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/page_lines.h"
+#include "parse/file_path.h"
 #include "tests/support/city_list_site.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
@@ -99,6 +100,26 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
   EXPECT_EQ(ReadFileBytes(path), golden);
   EXPECT_NE(err.str().find("町: 2  行: 5  失敗したリクエスト: 0"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
+}
+
+// The database, the CSV file, its scratch file and the CA file in folders of
+// a user's desktop with Japanese names.
+TEST_F(CliFixture, FoldersAndFilesWithJapaneseNames) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  const std::filesystem::path desktop = folder.path() / PathFromUtf8("ユーザー") / PathFromUtf8("デスクトップ");
+  const std::filesystem::path data = desktop / PathFromUtf8("地域データ");
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file(folder / "db" / "zrk_data.db", data / "zrk_data.db");
+  std::filesystem::copy_file(site.CaFile(), desktop / PathFromUtf8("認証局.pem"));
+  const std::string out = Utf8Path(desktop / PathFromUtf8("障害者福祉施設一覧.csv")), db = Utf8Path(data),
+                    ca = Utf8Path(desktop / PathFromUtf8("認証局.pem")), host = site.HttpsHost();
+  EXPECT_EQ(Run({"--out", out.c_str(), "--db", db.c_str(), "--prefecture", "13", "--cities", "千代田区,港区",
+                 "--services", "22,33,46", "--site", host.c_str(), "--ca-file", ca.c_str(), "--pause-ms", "0"}),
+            kExitRowsWritten)
+      << err.str();
+  EXPECT_GT(ReadFileBytes(PathFromUtf8(out)).size(), ToShiftJis(CsvHeader(false)).size() + 2);
+  EXPECT_FALSE(std::filesystem::exists(data / "tmp.dat"));
 }
 
 // What a new user meets first: a wrong host name, a closed port, a server

@@ -14,6 +14,7 @@
 #include "main/desktop_site.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 #include "parse/page_lines.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/loopback_site.h"
@@ -79,6 +80,7 @@ class WindowRunTest : public QObject {
   void CompletedRunOffersToOpenTheFile();
   void NewInformationRunWritesDatedRows();
   void MarkupChangedHalfwayStopsTheRunAndSaysSo();
+  void JapaneseNamesOfTheCsvFileAndTheCaFile();
 };
 
 void WindowRunTest::StartChecksTheSelectionInOrder_data() {
@@ -472,6 +474,36 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
   }
   QVERIFY(window.lblStatus->text().isEmpty());
   QCOMPARE(window.prgBar->value(), 0);
+}
+
+// A user's folders: the CSV file on a desktop with a Japanese name, the CA
+// file of the settings in a folder with one. The save on closing keeps the
+// CaFile line as it was.
+void WindowRunTest::JapaneseNamesOfTheCsvFileAndTheCaFile() {
+  LoopbackSite site;
+  ServeSitePages(site, TestData("pages/site"));
+  WindowHarness harness;
+  std::filesystem::create_directories(harness.folder.path() / PathFromUtf8("証明書"));
+  std::filesystem::copy_file(site.CaFile(), harness.folder.path() / PathFromUtf8("証明書/追加の認証局.pem"));
+  const std::string siteSection = "[Site]\r\nHost=" + site.HttpsHost() + "\r\nHttpHost=" + site.HttpHost() +
+                                  "\r\nCaFile=../証明書/追加の認証局.pem\r\nPauseMs=0\r\n";
+  harness.WriteIni(siteSection);
+  DesktopSite desktopSite(harness.IniFile());
+  harness.siteFactory = [&](const std::filesystem::path& scratchFile) { return desktopSite.Connect(scratchFile); };
+  TFrmMain& window = harness.Open();
+  PickArea(window, kTokyo);
+  Tick(*window.clstArea, {0, 2});
+  window.chkService->setChecked(true);
+  const std::filesystem::path output = harness.folder.path() / PathFromUtf8("デスクトップ/障害者福祉施設一覧.csv");
+  std::filesystem::create_directories(output.parent_path());
+  harness.saveDialog.answer = QString::fromStdString(Utf8Path(output));
+  harness.messages.answers = {MessageAnswer::No};
+  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
+  QVERIFY(ReadFileBytes(output).size() > ToShiftJis(CsvHeader(false)).size() + 2);
+  QVERIFY(window.close());
+  QVERIFY(harness.IniText().starts_with(siteSection + "[Config]\r\nAreaSel=13\r\n"));
 }
 
 QTEST_MAIN(WindowRunTest)

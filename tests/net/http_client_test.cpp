@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "parse/file_path.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/test_files.h"
 
@@ -166,6 +167,48 @@ TEST_F(HttpClientTest, PostGoesThroughTheProxyOfTheEnvironment) {
   const HttpResult result = client.HttpPostToFile("&a=1", file, kSearchPath);
   EXPECT_FALSE(result.arrived);
   EXPECT_TRUE(site.Requests().empty());
+}
+
+// Against a proxy that answers nothing: a POST sent through it never arrives.
+TEST_F(HttpClientTest, ProxySettingDecidesThePostAndTheGetStaysDirect) {
+  const std::string deadProxy = "http://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
+  const struct {
+    const char* name;
+    std::optional<std::string> setting, environmentProxy, environmentNoProxy;
+    bool postArrives;
+  } cases[] = {
+      {"the setting names a proxy", deadProxy, std::nullopt, std::nullopt, false},
+      {"the setting names a proxy, the environment exempts the site", deadProxy, std::nullopt, "127.0.0.1", false},
+      {"an empty setting goes direct whatever the environment says", "", deadProxy, std::nullopt, true},
+  };
+  site.AddGet("/entry", "entry");
+  site.AddPost(kSearchPath, "result");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnvironment environment;
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      environment.Set(name, c.environmentProxy);
+    }
+    for (const char* name : {"no_proxy", "NO_PROXY"}) environment.Set(name, c.environmentNoProxy);
+    SiteConfig config = site.Config();
+    config.proxy = c.setting;
+    HttpClient withSetting(config, TestTimeouts());
+    EXPECT_TRUE(withSetting.HttpGetToFile(HttpsUrl("/entry"), file).arrived);
+    EXPECT_EQ(withSetting.HttpPostToFile("&a=1", file, kSearchPath).arrived, c.postArrives);
+  }
+}
+
+TEST_F(HttpClientTest, CaFileAndTargetFileWithJapaneseNames) {
+  const std::filesystem::path folder = dir.path() / PathFromUtf8("認証局");
+  std::filesystem::create_directories(folder);
+  SiteConfig config = site.Config();
+  config.caFile = folder / PathFromUtf8("テスト用の認証局.pem");
+  std::filesystem::copy_file(site.CaFile(), config.caFile);
+  HttpClient trusting(config, TestTimeouts());
+  site.AddGet("/page", "ページ");
+  const std::filesystem::path target = folder / PathFromUtf8("一時ファイル.dat");
+  EXPECT_TRUE(trusting.HttpGetToFile(HttpsUrl("/page"), target).arrived);
+  EXPECT_EQ(ReadFileBytes(target), "ページ");
 }
 
 TEST_F(HttpClientTest, CookieOfTheEntryPageGoesWithTheSearchPost) {

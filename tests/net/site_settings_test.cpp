@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "parse/file_path.h"
 #include "tests/support/test_files.h"
 
 namespace kazerune {
@@ -65,6 +66,33 @@ TEST(SiteSettingsFileTest, MissingFileGivesTheDefaults) {
   EXPECT_EQ(config.HttpUrl("/x"), "http://www.wam.go.jp/x");
   EXPECT_EQ(config.pauseMs, 300);
   EXPECT_TRUE(config.caFile.empty());
+}
+
+TEST(SiteSettingsFileTest, ProxyCountsWheneverTheKeyIsThere) {
+  const struct {
+    const char* ini;
+    std::optional<std::string> proxy;
+  } cases[] = {
+      {"[Site]\nHost=mirror.example\n", std::nullopt},
+      {"[Site]\nProxy=\n", ""},
+      {"[Site]\nproxy = http://proxy.example:8080 ; the office proxy\n", "http://proxy.example:8080"},
+      {"[Config]\nProxy=elsewhere.example:3128\n", std::nullopt},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFileBytes(dir / "zrk.ini", c.ini);
+    EXPECT_EQ(ReadSiteSettings(dir / "zrk.ini").proxy, c.proxy) << c.ini;
+  }
+}
+
+// Folder and file names in Japanese, as on a user's desktop.
+TEST(SiteSettingsFileTest, JapaneseNamesOfTheSettingsFileAndTheCaFile) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.path() / PathFromUtf8("デスクトップ") / PathFromUtf8("設定");
+  std::filesystem::create_directories(folder);
+  WriteFileBytes(folder / "zrk.ini", "[Site]\r\nCaFile=証明書/追加の認証局.pem\r\n");
+  const SiteConfig config = ReadSiteSettings(folder / "zrk.ini");
+  EXPECT_EQ(Utf8Path(config.caFile), Utf8Path(folder) + "/証明書/追加の認証局.pem");
 }
 
 TEST(SiteSettingsFileTest, AbsoluteCaFileStaysAsItIs) {
