@@ -5,9 +5,9 @@
 # CMakeLists.txt except tests, bench and tools, so new files are checked
 # without being listed here.
 #
-# Only Linux headers of the libraries are at hand: libcurl, SQLite and CLI11
-# are portable as Debian ships them; Qt's Linux headers serve for a syntax
-# check of the window. Nothing is linked and nothing runs on Windows.
+# Only Linux headers of the libraries are at hand: libcurl, SQLite, CLI11,
+# OpenSSL and libxlsxwriter are portable as Debian ships them; Qt's Linux
+# headers serve for a syntax check of the window. Nothing is linked and nothing runs on Windows.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup-deps.sh" g++-mingw-w64-x86-64-posix
@@ -24,6 +24,11 @@ trap 'rm -rf "$headers" "$logs"' EXIT
 ln -s "/usr/include/$multiarch/curl" "$headers/curl"
 ln -s /usr/include/sqlite3.h "$headers/sqlite3.h"
 ln -s /usr/include/CLI "$headers/CLI"
+ln -s /usr/include/xlsxwriter.h "$headers/xlsxwriter.h"
+ln -s /usr/include/xlsxwriter "$headers/xlsxwriter"
+# OpenSSL's headers with their configuration, which Debian keeps apart.
+mkdir "$headers/openssl"
+ln -s /usr/include/openssl/* "/usr/include/$multiarch/openssl/"* "$headers/openssl/"
 
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror
        # as CMakeLists.txt defines them for Windows
