@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "areas/area_item.h"
+#include "parse/resume_journal.h"
 
 namespace kazerune {
 
@@ -15,6 +17,9 @@ struct RunInputs {
   std::vector<bool> servicesChecked;    // clstService, one entry per service in list order
   int areaMode = 0;                     // cmbArea index: 0 all prefectures, k the k-th prefecture
   std::vector<AreaItem> areas;          // clstArea in list order
+  // The journal of an interrupted run that this run continues; nothing for a
+  // run from the start.
+  std::optional<ResumeJournal> resumeFrom;
 };
 
 }  // namespace kazerune

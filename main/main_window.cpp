@@ -87,12 +87,12 @@ void TFrmMain::FormCloseQuery(bool& CanClose) {
   CanClose = false;
 }
 
-bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags) {
-  return services_.messages.Show(this, text, caption, flags) == MessageAnswer::Yes;
+bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative) {
+  return services_.messages.Show(this, text, caption, flags, informative) == MessageAnswer::Yes;
 }
 
-void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags) {
-  services_.messages.Show(this, text, caption, flags);
+void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative) {
+  services_.messages.Show(this, text, caption, flags, informative);
 }
 
 void TFrmMain::Guarded(const std::function<void()>& handler) {

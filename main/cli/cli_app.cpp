@@ -7,9 +7,11 @@
 #include "areas/area_list.h"
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
+#include "crawl/resume.h"
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
+#include "main/cli/cli_resume.h"
 #include "main/cli/refresh_progress.h"
 #include "net/http_client.h"
 #include "net/scratch_file_site.h"
@@ -108,11 +110,32 @@ int ListServices(std::ostream& out) {
   return kExitRowsWritten;
 }
 
-int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const RunInputs inputs = Inputs(options, database);
-  const SiteConfig config = SiteSettings(options, environment.programFolder);
+// The inputs of the run: continued from the journal beside --out, or from
+// the start (the earlier file and its journal removed).
+RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
+  RunInputs inputs = Inputs(options, database);
+  if (options.resume) {
+    auto resumed = InputsToResume(options, inputs);
+    if (const auto* refusal = std::get_if<std::string>(&resumed)) throw BadArguments(*refusal);
+    return std::get<RunInputs>(std::move(resumed));
+  }
+  if (const std::string refusal = RefusalToStartOver(options); !refusal.empty()) throw BadArguments(refusal);
+  RemoveResumeJournal(options.out);
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
+  return inputs;
+}
+
+// The end of a run that stopped early: its message, and how to continue it.
+int StoppedEarly(const CliOptions& options, std::ostream& err, const std::string& message, int code) {
+  err << message << "\n";
+  if (const std::string hint = ResumeHint(options); !hint.empty()) err << hint << "\n";
+  return code;
+}
+
+int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const RunInputs inputs = RunInputsOf(options, database);
 
   HttpClient client(config);
   const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
@@ -130,16 +153,13 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  失敗したリクエスト: "
       << site.RequestsFailed() << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
-    err << "エラー: " << worker.FailureMessage() << "\n";
-    return kExitFailure;
+    return StoppedEarly(options, err, "エラー: " + worker.FailureMessage(), kExitFailure);
   }
   if (worker.Terminated()) {
-    err << "キャンセルしました。出力ファイルにはそれまでの行が残っています。\n";
-    return kExitCancelled;
+    return StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。", kExitCancelled);
   }
   if (flags.FRowWritten == kSiteUnreachable) {
-    err << "公表サイトに接続できませんでした。\n";
-    return kExitSiteUnreachable;
+    return StoppedEarly(options, err, "公表サイトに接続できませんでした。", kExitSiteUnreachable);
   }
   if (flags.FRowWritten == kNoRowWritten) {
     err << "該当する施設情報は見つかりませんでした。\n";

@@ -13,11 +13,16 @@ constexpr const char* kDescription =
 std::string CheckCombination(const CliOptions& options, bool listAreas, bool listServices, bool refreshAreas) {
   const int actions = listAreas + listServices + refreshAreas;
   if (actions > 1) return "--list-areas, --list-services, --refresh-areas は一つだけ指定してください。";
-  if (actions == 1) return {};
+  const bool resumeOrRestart = options.resume || options.restart;
+  if (actions == 1) return resumeOrRestart ? "--resume と --restart は取得の時だけ指定できます。" : "";
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
+  if (options.resume && options.restart) return "--resume と --restart は一緒には指定できません。";
   const bool all = !options.prefectures.empty();
   const bool one = options.prefecture != 0;
-  if (all == one) return "--prefectures か --prefecture (と --cities) のどちらか一方を指定してください。";
+  // With --resume the selection may be left out: the journal holds it.
+  if ((all && one) || (!all && !one && !options.resume)) {
+    return "--prefectures か --prefecture (と --cities) のどちらか一方を指定してください。";
+  }
   if (one && options.cities.empty()) return "--prefecture には --cities で市区町村を指定してください。";
   if (!one && !options.cities.empty()) return "--cities は --prefecture と一緒に指定してください。";
   if (one && options.newInfo) return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
@@ -39,6 +44,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
 
   app.add_option("--out", options.out, "出力する CSV ファイル (既にあれば置き換えます)")->type_name("FILE");
+  app.add_flag("--resume", options.resume,
+               "中断した取得を続きから再開する (条件は FILE.resume の記録から。指定するなら記録と同じに)");
+  app.add_flag("--restart", options.restart, "FILE に中断した取得の記録があっても最初から取得し直す");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
       ->delimiter(',')
       ->type_name("N");

@@ -26,10 +26,11 @@ struct ShownMessage {
   QString text;
   QString caption;
   unsigned flags = 0;
+  QString informative;
 };
 
-// Records every message and answers the Yes/No questions from a script
-// (No once the script is used up).
+// Records every message and answers the questions from a script (once the
+// script is used up: No to a Yes/No question, Cancel to a Yes/No/Cancel one).
 class ScriptedMessages final : public gui::MessageHelper {
  public:
   std::deque<gui::MessageAnswer> answers;
@@ -37,7 +38,8 @@ class ScriptedMessages final : public gui::MessageHelper {
   // Runs when a message is shown, before it is answered.
   std::function<void(const ShownMessage&)> onShow;
 
-  gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags) override;
+  gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                          const QString& informative = QString()) override;
   QStringList Captions() const;
 };
 
