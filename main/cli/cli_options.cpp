@@ -9,6 +9,12 @@ namespace {
 constexpr const char* kDescription =
     "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。";
 
+constexpr const char* kResumeNote =
+    "中断した取得 (Ctrl+C、公表サイトに接続できない、書き込みの失敗、強制終了や停電) は\n"
+    "FILE.resume に記録されます。同じコマンドに --resume を付けると、終わった市区町村\n"
+    "(新着情報では都道府県) の続きから取得し、中断しなかった場合と同じファイルになります。\n"
+    "記録のあるファイルへの通常の実行は断られます (--restart で最初から)。";
+
 // Options that do not fit together, as a message; empty when they fit.
 std::string CheckCombination(const CliOptions& options, bool listAreas, bool listServices, bool refreshAreas) {
   const int actions = listAreas + listServices + refreshAreas;
@@ -43,6 +49,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
 
+  app.footer(kResumeNote);
   app.add_option("--out", options.out, "出力する CSV ファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_flag("--resume", options.resume,
                "中断した取得を続きから再開する (条件は FILE.resume の記録から。指定するなら記録と同じに)");
