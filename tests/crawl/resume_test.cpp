@@ -150,6 +150,8 @@ struct BreakCase {
   std::size_t townsDone;  // recorded in the journal
 };
 
+void PrintTo(const BreakCase& breakCase, std::ostream* os) { *os << breakCase.name; }
+
 // Requests: 千代田区 1 to 8 (entry, search, three facilities of two pages),
 // 港区 9 to 14, then two for each town without facilities. Rows: 千代田区
 // lines 2 to 4, 港区 lines 5 and 6.
