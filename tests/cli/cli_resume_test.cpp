@@ -129,10 +129,13 @@ TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->done, 2u) << "千代田区 and 中央区";
   EXPECT_EQ(journal->rows, 3u);
+  // As if the kill had come while the journal was being written aside.
+  WriteFileBytes(ResumeJournalPath(output).string() + ".new", Journal().substr(0, 100));
 
   EXPECT_EQ(Run(output, {"--resume"}), 0) << err.str();
   EXPECT_TRUE(ReadFileBytes(output) == unbroken);
   EXPECT_FALSE(ResumeJournalExists(output));
+  EXPECT_FALSE(std::filesystem::exists(ResumeJournalPath(output).string() + ".new"));
   EXPECT_NE(err.str().find("町: 3  行: 5"), std::string::npos) << err.str();
 }
 
