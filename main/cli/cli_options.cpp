@@ -52,7 +52,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.footer(kResumeNote);
   app.add_option("--out", options.out, "出力する CSV ファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_flag("--resume", options.resume,
-               "中断した取得を続きから再開する (条件は FILE.resume の記録から。指定するなら記録と同じに)");
+               "FILE の中断した取得を続きから再開する (条件は FILE.resume の記録どおり。指定するなら記録と同じに)");
   app.add_flag("--restart", options.restart, "FILE に中断した取得の記録があっても最初から取得し直す");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
       ->delimiter(',')
