@@ -6,7 +6,6 @@
 #include "crawl/run_context.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"
-#include "crawl/site_reachability.h"
 #include "parse/new_info_list.h"
 
 namespace kazerune {
@@ -15,22 +14,30 @@ namespace {
 
 constexpr const char* kNewInfoPath = "/sfkohyoout/COP000102E01.do";
 
-std::vector<int> TickedPrefectures(const RunInputs& inputs) {
-  std::vector<int> numbers;
-  for (std::size_t index = 0; index < inputs.areas.size(); ++index) {
-    if (inputs.areas[index].checked) numbers.push_back(static_cast<int>(index) + 1);
-  }
-  return numbers;
+}  // namespace
+
+std::string NewInfoFormBody(const std::string& token, int prefecture) {
+  char code[8];
+  std::snprintf(code, sizeof code, "%02d", prefecture);
+  return "&_FRAMEID=root&_TARGETID=root&_LUID=&_TOKEN=" + PercentEncoded(token) +
+         "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=" + code;
 }
 
-// Fetches and writes the facilities of one prefecture's new-information page.
-void FetchPrefecture(RunContext& run, int prefecture) {
+std::vector<std::string> NewInfoUnits(const RunInputs& inputs) {
+  std::vector<std::string> units;
+  for (std::size_t index = 0; index < inputs.areas.size(); ++index) {
+    if (inputs.areas[index].checked) units.push_back(std::to_string(index + 1) + "," + inputs.areas[index].text);
+  }
+  return units;
+}
+
+void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const std::string& name) {
   RunState& state = run.state;
-  state.StatusCaption = "[" + run.inputs.areas[prefecture - 1].text + "] 新着情報";
+  state.StatusCaption = "[" + name + "] 新着情報";
   state.FacilityIndex = 0;
   state.FacilityCount = 0;
   const std::string token = GetToken(run);
-  const Page page = run.site.Post(NewInfoFormBody(token, prefecture), kNewInfoPath);
+  const Page page = run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);
@@ -43,26 +50,6 @@ void FetchPrefecture(RunContext& run, int prefecture) {
     if (FacilitiesShouldStop(run)) break;
   }
   state.NewInfoDate.clear();
-}
-
-}  // namespace
-
-std::string NewInfoFormBody(const std::string& token, int prefecture) {
-  char code[8];
-  std::snprintf(code, sizeof code, "%02d", prefecture);
-  return "&_FRAMEID=root&_TARGETID=root&_LUID=&_TOKEN=" + PercentEncoded(token) +
-         "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=" + code;
-}
-
-void FetchNewInformation(RunContext& run) {
-  const std::vector<int> prefectures = TickedPrefectures(run.inputs);
-  if (prefectures.empty()) return;
-  run.host.Synchronize([&] { run.host.InitProgress(static_cast<int>(prefectures.size())); });
-  for (const int prefecture : prefectures) {
-    run.host.Synchronize([&] { run.host.StepProgress(); });
-    FetchPrefecture(run, prefecture);
-    if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run) || run.stop.Requested()) break;
-  }
 }
 
 }  // namespace kazerune

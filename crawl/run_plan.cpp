@@ -3,6 +3,7 @@
 #include "crawl/new_info.h"
 #include "crawl/page_understanding.h"
 #include "crawl/run_context.h"
+#include "crawl/run_journal.h"
 #include "crawl/search.h"
 #include "crawl/services.h"
 #include "crawl/site_reachability.h"
@@ -11,22 +12,50 @@ namespace kazerune {
 
 namespace {
 
-void SearchTowns(RunContext& run) {
+// The run's units in run order: the journal's for a continued run, else the
+// ticked prefectures in new-information mode or the towns of the selection.
+std::vector<std::string> RunUnits(RunContext& run) {
+  if (run.inputs.resumeFrom) return run.inputs.resumeFrom->units;
+  if (run.inputs.newInfo) return NewInfoUnits(run.inputs);
+  std::vector<std::string> towns;
+  run.host.Synchronize([&] { towns = run.host.BuildTownList(run.inputs); });
+  return towns;
+}
+
+// Whether the run goes on: no stop was asked for and it has not ended with a
+// status of its own (the site unreachable, ...).
+bool RunGoesOn(const RunContext& run) {
+  const int written = run.flags.FRowWritten;
+  return !run.stop.Requested() && (written == kNoRowWritten || written == kRowWritten);
+}
+
+// Searches one unit (a line without a comma is passed over); true when the
+// unit is finished and the run goes on.
+bool SearchUnit(RunContext& run, const std::string& unit, const std::string& serviceParameter) {
+  const std::size_t comma = unit.find(',');
+  if (comma != std::string::npos) {
+    if (run.inputs.newInfo) {
+      FetchNewInfoPrefecture(run, unit.substr(0, comma), unit.substr(comma + 1));
+    } else {
+      run.state.StatusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
+      SearchTown(run, unit.substr(0, comma), serviceParameter);
+    }
+    if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) return false;
+  }
+  return RunGoesOn(run);
+}
+
+void SearchUnits(RunContext& run, RunJournal& journal) {
   RunState& state = run.state;
   WorkerHost& host = run.host;
-  host.Synchronize([&] { state.TownList = host.BuildTownList(run.inputs); });
-  if (state.TownList.empty()) return;
+  const std::size_t first = journal.Start(state.TownList);
   host.Synchronize([&] { host.InitProgress(static_cast<int>(state.TownList.size())); });
+  if (first > 0) host.Synchronize([&] { host.ResumeProgress(static_cast<int>(first)); });
   const std::string serviceParameter = ServiceParameter(run.inputs.servicesChecked);
-  for (const std::string& town : state.TownList) {
+  for (std::size_t index = first; index < state.TownList.size(); ++index) {
     host.Synchronize([&] { host.StepProgress(); });
-    const std::size_t comma = town.find(',');
-    if (comma != std::string::npos) {
-      state.StatusCaption = "[" + town.substr(comma + 1) + "] 施設情報";
-      SearchTown(run, town.substr(0, comma), serviceParameter);
-      if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) break;
-    }
-    if (run.stop.Requested()) break;
+    if (!SearchUnit(run, state.TownList[index], serviceParameter)) break;
+    journal.UnitFinished();
   }
 }
 
@@ -53,14 +82,11 @@ void RunPlan(RunContext& run) {
   RunState& state = run.state;
   state.TownList.clear();
   state.NewInfoDate.clear();
-  state.CsvFile.Open(run.inputs.outputPath);
-  state.CsvFile.WriteLine(CsvHeader(run.inputs.newInfo));
-  if (run.inputs.newInfo) {
-    FetchNewInformation(run);
-  } else {
-    SearchTowns(run);
-  }
+  RunJournal journal(run);
+  state.TownList = RunUnits(run);
+  if (!state.TownList.empty()) SearchUnits(run, journal);
   state.CsvFile.Close();
+  if (journal.AllFinished() && RunGoesOn(run)) journal.Remove();
   state.TownList.clear();
 }
 

@@ -18,7 +18,9 @@ struct RunState {
   kazerune::FacilityFields FacilityFields{};      // the facility being written
   std::string NewInfoDate;              // new-information date of that facility
   std::string StatusCaption;            // "[" + town caption + "] 施設情報"
-  std::vector<std::string> TownList;    // "CityID,caption" per town
+  // The run's units: "CityID,caption" per town; "number,name" per
+  // prefecture in new-information mode.
+  std::vector<std::string> TownList;
   int FacilityIndex = 0;                // 1-based facility being fetched
   int FacilityCount = 0;                // detail links of the current search
   PageUnderstanding Understanding;      // whether the site's pages are still read

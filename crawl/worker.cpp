@@ -29,6 +29,7 @@ void TMyThread::Wait() {
 void TMyThread::Execute() {
   RunState state;
   state.TempFileName = environment_.scratchFile;
+  state.CsvFile.SetWriter(environment_.csvWriter);
   RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
   environment_.site.WatchStopRequest(stop_);
   try {

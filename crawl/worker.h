@@ -8,6 +8,7 @@
 #include "crawl/run_inputs.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
+#include "parse/csv_file.h"
 
 namespace kazerune {
 
@@ -19,6 +20,7 @@ struct RunEnvironment {
   SiteAccess& site;                    // every request of the run
   SiteConfig config;                   // the site's host, for the URLs
   std::filesystem::path scratchFile;   // db/tmp.dat beside the executable
+  CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
 };
 
 // The worker of one run. Start() marks the run in progress and starts the

@@ -25,6 +25,9 @@ class WorkerHost {
   virtual std::vector<std::string> BuildTownList(const RunInputs& inputs) = 0;
   // Progress bar from 0 to max, step 1.
   virtual void InitProgress(int max) = 0;
+  // A continued run: the progress bar (and the taskbar button) at `done`
+  // of its maximum, the units finished before the interruption.
+  virtual void ResumeProgress(int done) = 0;
   // One step of the progress bar (and the taskbar button).
   virtual void StepProgress() = 0;
   // The status label's text.

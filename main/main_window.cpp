@@ -87,12 +87,13 @@ void TFrmMain::FormCloseQuery(bool& CanClose) {
   CanClose = false;
 }
 
-bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags) {
-  return services_.messages.Show(this, text, caption, flags) == MessageAnswer::Yes;
+bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative) {
+  return services_.messages.Show(this, text, caption, flags, informative) == MessageAnswer::Yes;
 }
 
-void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags, const QString& details) {
-  services_.messages.Show(this, text, caption, flags, details);
+void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative,
+                    const QString& details) {
+  services_.messages.Show(this, text, caption, flags, informative, details);
 }
 
 void TFrmMain::Guarded(const std::function<void()>& handler) {

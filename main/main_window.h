@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
 #include "net/site_config.h"
+#include "parse/resume_journal.h"
 
 class QCheckBox;
 class QComboBox;
@@ -95,6 +97,7 @@ class TFrmMain : public QWidget, public WorkerHost {
   void Synchronize(const std::function<void()>& call) override;
   std::vector<std::string> BuildTownList(const RunInputs& inputs) override;
   void InitProgress(int max) override;
+  void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void EndRun(TMyThread& sender) override;
@@ -118,6 +121,9 @@ class TFrmMain : public QWidget, public WorkerHost {
     bool reported = false;  // its end-of-run call has come
   };
 
+  // How a run that passed the checks and the save dialog starts.
+  enum class RunStart { None, Fresh, Resume };
+
   class CityRefreshDisplay;
   class RefreshLock;
 
@@ -133,6 +139,8 @@ class TFrmMain : public QWidget, public WorkerHost {
   void LoadAreaList();
 
   RunInputs ReadRunInputs() const;
+  RunStart ChooseRunStart();
+  QString ResumeNote() const;
   void StartWorker();
   void ReleaseWorker();
   void JoinRetiredWorker();
@@ -143,8 +151,9 @@ class TFrmMain : public QWidget, public WorkerHost {
   void SetStatusText(const QString& text);
 
   // Shows a message of the window; true when the answer was Yes.
-  bool Ask(const QString& text, const QString& caption, unsigned flags);
-  void Tell(const QString& text, const QString& caption, unsigned flags, const QString& details = QString());
+  bool Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString());
+  void Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString(),
+            const QString& details = QString());
   // Runs a handler; an exception that escapes it is shown and the program goes on.
   void Guarded(const std::function<void()>& handler);
 
@@ -158,6 +167,7 @@ class TFrmMain : public QWidget, public WorkerHost {
   RunFlags FFlags;  // FRunning and FRowWritten
   bool FTaskbarReady = false;
   QString FSaveFileName;
+  std::optional<ResumeJournal> FResumeFrom;  // the journal the next run continues
   bool DbFileFound = false;
   int RunStatus = 0;
   bool FRefreshing = false;  // the city table refresh is under way

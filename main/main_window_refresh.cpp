@@ -81,7 +81,7 @@ void TFrmMain::btnAreaUpdateClick() {
     const QString details = result.failure ? QString::fromStdString(FailureDetails(*result.failure)) : QString();
     if (!details.isEmpty()) qDebug().noquote() << details;
     Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation,
-         details);
+         QString(), details);
   }
 }
 

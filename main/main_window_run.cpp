@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include "areas/area_list.h"
+#include "crawl/resume.h"
 #include "main/check_list_box.h"
 #include "main/desktop_shell.h"
 #include "main/local_path.h"
@@ -77,10 +78,15 @@ void TFrmMain::btnActionClick() {
       this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), FSaveFileName});
   if (!chosen) return;
   FSaveFileName = WithCsvExtension(*chosen);
-  if (QFileInfo::exists(FSaveFileName) && !QFile::remove(FSaveFileName)) {
-    Tell(QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"),
-         QStringLiteral("Error"), kNotice);
-    return;
+  const RunStart start = ChooseRunStart();
+  if (start == RunStart::None) return;
+  if (start == RunStart::Fresh) {
+    if (QFileInfo::exists(FSaveFileName) && !QFile::remove(FSaveFileName)) {
+      Tell(QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"),
+           QStringLiteral("Error"), kNotice);
+      return;
+    }
+    RemoveResumeJournal(LocalPath(FSaveFileName));
   }
   RunStatus = kRunning;
   SetSelectionEnabled(false);
@@ -108,6 +114,7 @@ RunInputs TFrmMain::ReadRunInputs() const {
   for (int index = 0; index < clstArea->Count(); ++index) {
     inputs.areas.push_back({clstArea->ItemText(index).toStdString(), clstArea->Checked(index)});
   }
+  inputs.resumeFrom = FResumeFrom;
   return inputs;
 }
 
@@ -138,7 +145,7 @@ void TFrmMain::btnCancelClick() {
   const bool running = FFlags.FRunning;
   if (RunStatus == kRunning && running) {
     if (!Ask(QStringLiteral("取得処理を中断します。\nよろしいですか？"), QStringLiteral("中断確認"),
-             MsgYesNo | MsgIconQuestion | MsgTopmost)) {
+             MsgYesNo | MsgIconQuestion | MsgTopmost, ResumeNote())) {
       return;
     }
     RunStatus = kCancelled;
@@ -164,7 +171,7 @@ void TFrmMain::CompleteRun(int status) {
   const bool closing = status == kCloseConfirmed || status == kClosing;
   // The worker's failure is known once its run has ended.
   if (!closing && !FFlags.FRunning && FRetired.thread && !FRetired.thread->FailureMessage().empty()) {
-    Tell(QString::fromStdString(FRetired.thread->FailureMessage()), QStringLiteral("Error"), kNotice);
+    Tell(QString::fromStdString(FRetired.thread->FailureMessage()), QStringLiteral("Error"), kNotice, ResumeNote());
   }
   if (status == kRunning) {
     CallForAttention(*this);
@@ -188,11 +195,11 @@ void TFrmMain::CompleteRun(int status) {
     const QString cause = LastFailureReport();
     if (!cause.isEmpty()) qDebug().noquote() << cause;
     Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
-         QStringLiteral("Error"), kNotice, cause);
+         QStringLiteral("Error"), kNotice, ResumeNote(), cause);
   } else if (status == kPagesUnreadable) {
     AlertRunFailed();
     Tell(QStringLiteral("公表サイトのページの形式が変わったため、取得を中止しました。"), QStringLiteral("Error"),
-         MsgOk | MsgIconError | MsgTopmost);
+         MsgOk | MsgIconError | MsgTopmost, ResumeNote());
   }
   if (FTaskbarReady) SetTaskbarProgressState(tbpsNone);
   SetStatusText(QString());

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kazerune {
 
+// The bytes of a file; nothing when it does not exist or cannot be read.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file);
+
 // The lines of a file (split as SplitLines splits a text); no lines when it
 // does not exist or cannot be read.
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
+
+// Replaces the file by the bytes so that a crash or a power cut at any moment
+// leaves either the old file or the new one, never a mix: the bytes go to
+// the file's name plus ".new", reach the disk, and that file is then renamed
+// over the old one. Throws std::runtime_error naming the file when it fails;
+// the old file then stays as it was.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace kazerune

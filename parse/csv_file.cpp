@@ -2,18 +2,58 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "parse/cp932.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
 
+namespace {
+
+bool SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+  return _commit(_fileno(file)) == 0;
+#else
+  return fsync(fileno(file)) == 0;
+#endif
+}
+
+}  // namespace
+
+std::size_t CsvFile::WriteBytes(std::FILE* file, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
 CsvFile::~CsvFile() { Close(); }
 
 void CsvFile::Open(const std::filesystem::path& path) {
+  OpenFile(path, false);
+  length_ = 0;
+}
+
+void CsvFile::OpenAt(const std::filesystem::path& path, std::uint64_t length) {
   Close();
-  file_ = OpenFile(path, "wb");
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size < length) throw std::runtime_error("CSVファイルが見つからないか、短くなっています: " + Utf8Path(path));
+  std::filesystem::resize_file(path, length, error);
+  if (error) throw std::runtime_error("CSVファイルを元の長さに戻せません: " + Utf8Path(path));
+  OpenFile(path, true);
+  length_ = length;
+}
+
+void CsvFile::OpenFile(const std::filesystem::path& path, bool append) {
+  Close();
+  file_ = kazerune::OpenFile(path, append ? "ab" : "wb");
   if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + Utf8Path(path));
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   path_ = path;
 }
 
@@ -22,7 +62,20 @@ void CsvFile::WriteLine(std::string_view utf8Line) { WriteShiftJisLine(ToShiftJi
 void CsvFile::WriteShiftJisLine(std::string_view sjisLine) {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
   const std::string bytes = std::string(sjisLine) + "\r\n";
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+  if (writer_(file_, bytes) != bytes.size() || std::fflush(file_) != 0) FailWrite();
+  length_ += bytes.size();
+}
+
+void CsvFile::FailWrite() {
+  Close();
+  std::error_code ignored;
+  std::filesystem::resize_file(path_, length_, ignored);
+  throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_));
+}
+
+void CsvFile::Sync() {
+  if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
+  if (std::fflush(file_) != 0 || !SyncToDisk(file_)) {
     throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_));
   }
 }

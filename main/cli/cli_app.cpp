@@ -7,10 +7,12 @@
 #include "areas/area_list.h"
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
+#include "crawl/resume.h"
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
 #include "main/cli/list_commands.h"
+#include "main/cli/cli_resume.h"
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
@@ -124,11 +126,32 @@ std::string LastFailureLines(const FailureTally& failures) {
   return failures.Last() ? FailureReport(*failures.Last()) + "\n" : std::string();
 }
 
-int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const RunInputs inputs = Inputs(options, database);
-  const SiteConfig config = SiteSettings(options, environment.programFolder);
+// The inputs of the run: continued from the journal beside --out, or from
+// the start (the earlier file and its journal removed).
+RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
+  RunInputs inputs = Inputs(options, database);
+  if (options.resume) {
+    auto resumed = InputsToResume(options, inputs);
+    if (const auto* refusal = std::get_if<std::string>(&resumed)) throw BadArguments(*refusal);
+    return std::get<RunInputs>(std::move(resumed));
+  }
+  if (const std::string refusal = RefusalToStartOver(options); !refusal.empty()) throw BadArguments(refusal);
+  RemoveResumeJournal(options.out);
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
+  return inputs;
+}
+
+// The end of a run that stopped early: its message, and how to continue it.
+int StoppedEarly(const CliOptions& options, std::ostream& err, const std::string& message, int code) {
+  err << message << (message.ends_with('\n') ? "" : "\n");
+  if (const std::string hint = ResumeHint(options); !hint.empty()) err << hint << "\n";
+  return code;
+}
+
+int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const RunInputs inputs = RunInputsOf(options, database);
 
   HttpClient client(config);
   const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
@@ -146,21 +169,20 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  失敗したリクエスト: "
       << FailedRequests(site.Failures()) << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
-    err << "エラー: " << worker.FailureMessage() << "\n";
-    return kExitFailure;
+    return StoppedEarly(options, err, "エラー: " + worker.FailureMessage(), kExitFailure);
   }
   if (worker.Terminated()) {
-    err << "キャンセルしました。出力ファイルにはそれまでの行が残っています。\n";
-    return kExitCancelled;
+    return StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。", kExitCancelled);
   }
   if (flags.FRowWritten == kSiteUnreachable) {
-    err << "公表サイトに接続できませんでした。\n" << LastFailureLines(site.Failures());
-    return kExitSiteUnreachable;
+    return StoppedEarly(options, err, "公表サイトに接続できませんでした。\n" + LastFailureLines(site.Failures()),
+                        kExitSiteUnreachable);
   }
   if (flags.FRowWritten == kSitePagesUnreadable) {
-    err << "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
-           "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。\n";
-    return kExitPagesUnreadable;
+    return StoppedEarly(options, err,
+                        "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
+                        "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。",
+                        kExitPagesUnreadable);
   }
   if (site.Failures().Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(site.Failures());
   if (flags.FRowWritten == kNoRowWritten) {

@@ -21,6 +21,11 @@ void CliHost::InitProgress(int max) {
   Show();
 }
 
+void CliHost::ResumeProgress(int done) {
+  progress_.ResumeTowns(done);
+  Show();
+}
+
 void CliHost::StepProgress() {
   progress_.StepTown();
   Show();

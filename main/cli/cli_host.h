@@ -22,6 +22,7 @@ class CliHost : public WorkerHost {
   void Synchronize(const std::function<void()>& call) override;
   std::vector<std::string> BuildTownList(const RunInputs& inputs) override;
   void InitProgress(int max) override;
+  void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void EndRun(TMyThread& sender) override;

@@ -26,6 +26,12 @@ std::string CheckTown(const CliOptions& options, bool checkSite, bool townGiven)
   return {};
 }
 
+constexpr const char* kResumeNote =
+    "中断した取得 (Ctrl+C、公表サイトに接続できない、書き込みの失敗、強制終了や停電) は\n"
+    "FILE.resume に記録されます。同じコマンドに --resume を付けると、終わった市区町村\n"
+    "(新着情報では都道府県) の続きから取得し、中断しなかった場合と同じファイルになります。\n"
+    "記録のあるファイルへの通常の実行は断られます (--restart で最初から)。";
+
 // Options that do not fit together, as a message; empty when they fit.
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
@@ -33,11 +39,16 @@ std::string CheckCombination(const CliOptions& options, int actions) {
     return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --check-site は一つだけ指定してください。";
   }
   if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
-  if (actions == 1) return {};
+  const bool resumeOrRestart = options.resume || options.restart;
+  if (actions == 1) return resumeOrRestart ? "--resume と --restart は取得の時だけ指定できます。" : "";
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
+  if (options.resume && options.restart) return "--resume と --restart は一緒には指定できません。";
   const bool all = !options.prefectures.empty();
   const bool one = options.prefecture != 0;
-  if (all == one) return "--prefectures か --prefecture (と --cities) のどちらか一方を指定してください。";
+  // With --resume the selection may be left out: the journal holds it.
+  if ((all && one) || (!all && !one && !options.resume)) {
+    return "--prefectures か --prefecture (と --cities) のどちらか一方を指定してください。";
+  }
   if (one && options.cities.empty()) return "--prefecture には --cities で市区町村を指定してください。";
   if (!one && !options.cities.empty()) return "--cities は --prefecture と一緒に指定してください。";
   if (one && options.newInfo) return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
@@ -57,9 +68,12 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.get_formatter()->column_width(34);
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
-  app.footer(kFooter);
+  app.footer(std::string(kFooter) + "\n" + kResumeNote);
 
   app.add_option("--out", options.out, "出力するファイル (既にあれば置き換えます)")->type_name("FILE");
+  app.add_flag("--resume", options.resume,
+               "FILE の中断した取得を続きから再開する (条件は FILE.resume の記録どおり。指定するなら記録と同じに)");
+  app.add_flag("--restart", options.restart, "FILE に中断した取得の記録があっても最初から取得し直す");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
       ->delimiter(',')
       ->type_name("N");

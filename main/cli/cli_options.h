@@ -18,6 +18,8 @@ struct CliOptions {
   std::vector<std::string> cities;
   std::vector<std::string> services;     // site codes; empty: all
   bool newInfo = false;
+  bool resume = false;                   // continue the run recorded beside --out
+  bool restart = false;                  // start over although a run is recorded there
   int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
   std::vector<std::string> merge;        // --merge BASE NEW
   std::string xlsx;                      // --xlsx FILE

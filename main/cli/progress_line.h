@@ -16,6 +16,9 @@ class ProgressLine {
   ProgressLine(const Clock& clock, bool everyChange);
 
   void InitTowns(int count);
+  // A continued run: `done` towns were finished before it; the estimate of
+  // the time left counts only the towns of this run.
+  void ResumeTowns(int done);
   void StepTown();
   void SetStatus(const std::string& status);
 
@@ -34,6 +37,7 @@ class ProgressLine {
   std::optional<Clock::TimePoint> lastShown_;
   int towns_ = 0;
   int town_ = 0;
+  int resumedAt_ = 0;
   std::string status_;
 };
 

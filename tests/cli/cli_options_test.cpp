@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
                       MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
                       MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
-                      MistakeCase{"TownNotADigit", {"--check-site", "--town", "1310x"}}),
+                      MistakeCase{"TownNotADigit", {"--check-site", "--town", "1310x"}},
+                      MistakeCase{"ResumeAndRestart", {"--out", "x.csv", "--resume", "--restart"}},
+                      MistakeCase{"ResumeWithoutOutput", {"--resume"}},
+                      MistakeCase{"ResumeWithAListing", {"--list-services", "--resume"}},
+                      MistakeCase{"ResumeWithCitiesAlone", {"--out", "x.csv", "--resume", "--cities", "港区"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -64,6 +68,14 @@ TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
   EXPECT_EQ(options.site, "127.0.0.1:8443");
   EXPECT_EQ(options.pauseMs, 0);
   EXPECT_FALSE(options.httpSite);
+}
+
+TEST(CliOptionsTest, ResumeNeedsNoSelection) {
+  const auto result = Parse({"--out", "x.csv", "--resume"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
+  EXPECT_TRUE(std::get<CliOptions>(result).resume);
+  EXPECT_TRUE(std::holds_alternative<CliOptions>(Parse({"--out", "x.csv", "--resume", "--new-info"})));
+  EXPECT_TRUE(std::holds_alternative<CliExit>(Parse({"--out", "x.csv", "--restart"}))) << "a restart needs its selection";
 }
 
 TEST(CliOptionsTest, ReadsCitiesOfOnePrefecture) {

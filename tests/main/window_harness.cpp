@@ -47,11 +47,12 @@ const std::filesystem::path& TestDatabase() {
 }  // namespace
 
 gui::MessageAnswer ScriptedMessages::Show(QWidget*, const QString& text, const QString& caption, unsigned flags,
-                                          const QString& details) {
-  shown.push_back({text, caption, flags, details});
+                                          const QString& informative, const QString& details) {
+  shown.push_back({text, caption, flags, informative, details});
   if (onShow) onShow(shown.back());
-  if (!(flags & gui::MsgYesNo)) return gui::MessageAnswer::Ok;
-  if (answers.empty()) return gui::MessageAnswer::No;
+  const unsigned buttons = gui::ButtonsOf(flags);
+  if (buttons == gui::MsgOk) return gui::MessageAnswer::Ok;
+  if (answers.empty()) return buttons == gui::MsgYesNo ? gui::MessageAnswer::No : gui::MessageAnswer::Cancel;
   const gui::MessageAnswer answer = answers.front();
   answers.pop_front();
   return answer;

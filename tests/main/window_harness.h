@@ -26,11 +26,12 @@ struct ShownMessage {
   QString text;
   QString caption;
   unsigned flags = 0;
+  QString informative;
   QString details;
 };
 
-// Records every message and answers the Yes/No questions from a script
-// (No once the script is used up).
+// Records every message and answers the questions from a script (once the
+// script is used up: No to a Yes/No question, Cancel to a Yes/No/Cancel one).
 class ScriptedMessages final : public gui::MessageHelper {
  public:
   std::deque<gui::MessageAnswer> answers;
@@ -39,7 +40,7 @@ class ScriptedMessages final : public gui::MessageHelper {
   std::function<void(const ShownMessage&)> onShow;
 
   gui::MessageAnswer Show(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
-                          const QString& details = QString()) override;
+                          const QString& informative = QString(), const QString& details = QString()) override;
   QStringList Captions() const;
 };
 

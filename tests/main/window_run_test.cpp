@@ -267,24 +267,27 @@ void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
   QVERIFY(LetGoOfHeldRun(harness));
   // The old worker is still held; Start waits for it, serving its calls and
   // timers (one opens the gate) but no user input.
+  // The cancelled run left its journal: the new run starts over.
+  harness.messages.answers = {MessageAnswer::No};
   QTimer::singleShot(50, [&harness] { harness.gate.Open(); });
   QTest::mouseClick(window.btnAction, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
-  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
-  QCOMPARE(harness.messages.shown[1].text, kUnreachable);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "Error"}));
+  QCOMPARE(harness.messages.shown[2].text, kUnreachable);
 }
 
 void WindowRunTest::CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun() {
   WindowHarness harness;
   TFrmMain& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
-  harness.messages.answers = {MessageAnswer::Yes};
+  // No to resuming the cancelled run, Yes to the close.
+  harness.messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
   QTimer::singleShot(20, [&window] { window.close(); });
   QTimer::singleShot(60, [&harness] { harness.gate.Open(); });
   QTest::mouseClick(window.btnAction, Qt::LeftButton);
   // Ended as the Start click returns: no new run to wait for.
   QCOMPARE(harness.terminations, 1);
-  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "終了確認"}));
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "終了確認"}));
   QVERIFY(std::filesystem::exists(harness.IniFile()));
 }
 

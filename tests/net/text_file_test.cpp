@@ -27,5 +27,23 @@ TEST(ReadLinesTest, ReadsTheWholeFileAsLines) {
   EXPECT_EQ(ReadLines(dir / "missing.dat"), Lines{});
 }
 
+// A write broken off leaves at most a part of the file beside it (".new");
+// the file itself is the old one or the new one, never a mix.
+TEST(WriteFileAtomicallyTest, ReplacesTheFileWholeOrNotAtAll) {
+  testing::TempDir dir;
+  const std::filesystem::path file = dir / "out.csv.resume";
+  std::filesystem::path aside = file;
+  aside += ".new";
+  testing::WriteFileBytes(file, "old");
+  testing::WriteFileBytes(aside, "a part of a write that was killed");
+  WriteFileAtomically(file, "new");
+  EXPECT_EQ(testing::ReadFileBytes(file), "new");
+  EXPECT_FALSE(std::filesystem::exists(aside));
+
+  std::filesystem::create_directories(aside / "in the way");  // the aside file cannot be made
+  EXPECT_THROW(WriteFileAtomically(file, "newer"), std::runtime_error);
+  EXPECT_EQ(testing::ReadFileBytes(file), "new");
+}
+
 }  // namespace
 }  // namespace kazerune

@@ -46,7 +46,9 @@ struct LoopbackSite::Listener {
   std::atomic<bool> ended{false};
   std::thread thread;
 
-  Listener(std::unique_ptr<httplib::Server> made, LoopbackSite& site, bool secure, Connections connections)
+  // On the given port, or on an ephemeral one for port 0.
+  Listener(std::unique_ptr<httplib::Server> made, LoopbackSite& site, bool secure, Connections connections,
+           int wantedPort)
       : server(std::move(made)) {
     if (!server->is_valid()) throw std::runtime_error("loopback site: server not valid");
     server->set_keep_alive_timeout(1);  // an idle connection does not hold up the shut-down for long
@@ -57,7 +59,8 @@ struct LoopbackSite::Listener {
     };
     server->Get(".*", handler);
     server->Post(".*", handler);
-    port = server->bind_to_any_port("127.0.0.1");
+    port = wantedPort == 0 ? server->bind_to_any_port("127.0.0.1")
+                           : (server->bind_to_port("127.0.0.1", wantedPort) ? wantedPort : -1);
     if (port <= 0) throw std::runtime_error("loopback site: no port");
     thread = std::thread([this] {
       server->listen_after_bind();
@@ -71,16 +74,28 @@ struct LoopbackSite::Listener {
   }
 };
 
-LoopbackSite::LoopbackSite(Connections connections) {
+LoopbackSite::LoopbackSite(Connections connections) : connections_(connections) {
   const TestCertificates& certificates = LoopbackCertificates();
   WriteFileBytes(files_ / "ca.pem", certificates.authorityPem);
   WriteFileBytes(files_ / "server.pem", certificates.serverCertificatePem);
   WriteFileBytes(files_ / "server.key", certificates.serverKeyPem);
+  Listen(0, 0);
+}
+
+void LoopbackSite::Listen(int httpsPort, int httpPort) {
   https_ = std::make_unique<Listener>(
       std::make_unique<httplib::SSLServer>((files_ / "server.pem").c_str(), (files_ / "server.key").c_str()), *this,
-      true, connections);
-  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), *this, false, connections);
+      true, connections_, httpsPort);
+  http_ = std::make_unique<Listener>(std::make_unique<httplib::Server>(), *this, false, connections_, httpPort);
 }
+
+void LoopbackSite::StopListening() {
+  stoppedPorts_ = {https_->port, http_->port};
+  https_.reset();
+  http_.reset();
+}
+
+void LoopbackSite::ListenAgain() { Listen(stoppedPorts_.first, stoppedPorts_.second); }
 
 LoopbackSite::~LoopbackSite() {
   {

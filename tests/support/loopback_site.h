@@ -93,11 +93,18 @@ class LoopbackSite {
 
   std::vector<RecordedRequest> Requests() const;
 
+  // The site goes away (nothing listens on its ports; pages and records
+  // stay), and comes back on the same ports, as a server that is restarted.
+  void StopListening();
+  void ListenAgain();
+
   // A port of 127.0.0.1 on which nothing listens.
   static int ClosedPort();
 
  private:
   struct Listener;
+
+  void Listen(int httpsPort, int httpPort);
 
   void Answer(const httplib::Request& request, httplib::Response& response, bool secure);
   // The answer to a request, counting its turn; called under the lock.
@@ -107,8 +114,10 @@ class LoopbackSite {
   void WaitForShutDown();
 
   TempDir files_;
+  Connections connections_;
   std::unique_ptr<Listener> https_;
   std::unique_ptr<Listener> http_;
+  std::pair<int, int> stoppedPorts_;
   mutable std::mutex mutex_;
   std::condition_variable shuttingDown_;
   bool stopping_ = false;

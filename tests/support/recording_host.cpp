@@ -16,6 +16,7 @@ std::vector<std::string> RecordingHost::BuildTownList(const RunInputs& inputs) {
 }
 
 void RecordingHost::InitProgress(int max) { Record("InitProgress " + std::to_string(max)); }
+void RecordingHost::ResumeProgress(int done) { Record("ResumeProgress " + std::to_string(done)); }
 void RecordingHost::StepProgress() { Record("StepProgress"); }
 void RecordingHost::ShowStatus(const std::string& text) { Record("ShowStatus " + text); }
 

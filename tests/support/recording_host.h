@@ -13,7 +13,7 @@ namespace kazerune::testing {
 
 // A window double: runs synchronised calls at once (under a lock, as on one
 // user-interface thread), returns a fixed town list and records every event
-// ("BuildTownList", "InitProgress 3", "StepProgress", "ShowStatus text",
+// ("BuildTownList", "InitProgress 3", "ResumeProgress 1", "StepProgress", "ShowStatus text",
 // "EndRun").
 class RecordingHost : public WorkerHost {
  public:
@@ -27,6 +27,7 @@ class RecordingHost : public WorkerHost {
   void Synchronize(const std::function<void()>& call) override;
   std::vector<std::string> BuildTownList(const RunInputs& inputs) override;
   void InitProgress(int max) override;
+  void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void EndRun(TMyThread& sender) override;

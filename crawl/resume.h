@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "crawl/run_inputs.h"
+#include "parse/resume_journal.h"
+
+namespace kazerune {
+
+class Sha256Digest;
+
+// The journal beside a CSV file: its name plus ".resume" (一覧.csv →
+// 一覧.csv.resume).
+std::filesystem::path ResumeJournalPath(const std::filesystem::path& csvFile);
+
+bool ResumeJournalExists(const std::filesystem::path& csvFile);
+
+// The journal of the CSV file; nothing when there is none or when it cannot
+// be read or is no journal of this program's version.
+std::optional<ResumeJournal> LoadResumeJournal(const std::filesystem::path& csvFile);
+
+// Removes the journal of the CSV file, if there is one.
+void RemoveResumeJournal(const std::filesystem::path& csvFile);
+
+// A journal holding the selection of the inputs and nothing else yet. In
+// new-information mode the services play no part and none are recorded.
+ResumeJournal JournalOfSelection(const RunInputs& inputs);
+
+// Whether the inputs select what the journal's run selected.
+bool SameSelection(const ResumeJournal& journal, const RunInputs& inputs);
+
+// The inputs of a run that continues the journal into the CSV file: its
+// selection (the area list holds the ticked items only), and the journal
+// itself as the point to continue from. Nothing when the journal names a
+// service, a prefecture or an area mode that does not exist.
+std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::filesystem::path& csvFile);
+
+// Why the CSV file cannot be continued from the journal (missing, shorter
+// than the journal's length, other bytes than its checksum), as a message
+// for the user; empty when it can. The digest gets the bytes of the file up
+// to the journal's length, so that the run can go on digesting from there.
+std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest);
+// The same check with a digest of its own.
+std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile);
+
+}  // namespace kazerune

@@ -1,0 +1,58 @@
+#include "crawl/run_journal.h"
+
+#include <stdexcept>
+
+#include "crawl/resume.h"
+#include "crawl/run_context.h"
+#include "net/text_file.h"
+#include "parse/facility_record.h"
+
+namespace kazerune {
+
+RunJournal::RunJournal(RunContext& run) : run_(run) {
+  CsvFile& csv = run.state.CsvFile;
+  const std::filesystem::path path = run.inputs.outputPath;
+  if (!run.inputs.resumeFrom) {
+    journal_ = JournalOfSelection(run.inputs);
+    csv.Open(path);
+    csv.WriteLine(CsvHeader(run.inputs.newInfo));
+    return;
+  }
+  journal_ = *run.inputs.resumeFrom;
+  if (const std::string change = CsvChangeSince(journal_, path, digest_); !change.empty()) {
+    throw std::runtime_error(change);
+  }
+  csv.OpenAt(path, journal_.length);
+  run.flags.rowCount = static_cast<int>(journal_.rows);
+  run.flags.FRowWritten = journal_.rows > 0 ? kRowWritten : kNoRowWritten;
+}
+
+std::size_t RunJournal::Start(const std::vector<std::string>& units) {
+  if (!run_.inputs.resumeFrom) journal_.units = units;
+  finished_ = journal_.done;
+  Save();
+  return journal_.done;
+}
+
+void RunJournal::UnitFinished() {
+  ++finished_;
+  if (run_.site.FailuresInARow() > 0) return;
+  journal_.done = finished_;
+  Save();
+}
+
+void RunJournal::Remove() const { RemoveResumeJournal(run_.inputs.outputPath); }
+
+void RunJournal::Save() {
+  CsvFile& csv = run_.state.CsvFile;
+  csv.Sync();
+  if (!digest_.AddFileUpTo(csv.Path(), csv.Length())) {
+    throw std::runtime_error("CSVファイルを読み返せません: " + csv.Path().string());
+  }
+  journal_.length = csv.Length();
+  journal_.sha256 = digest_.Hex();
+  journal_.rows = static_cast<std::uint64_t>(run_.flags.rowCount);
+  WriteFileAtomically(ResumeJournalPath(csv.Path()), ResumeJournalText(journal_));
+}
+
+}  // namespace kazerune

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kazerune {
+
+// The version written into every journal; a journal of another version is
+// not read.
+inline constexpr int kResumeJournalVersion = 1;
+
+// The journal of a run that may be continued: the run's selection, its units
+// of work in run order as built at its start, how many of them are finished,
+// and the CSV file as it stood then.
+struct ResumeJournal {
+  bool newInfo = false;
+  int areaMode = 0;                    // 0 all prefectures, k the k-th prefecture with its cities
+  std::vector<std::string> areas{};    // texts of the ticked area items, in list order
+  std::vector<std::string> services{}; // site codes of the ticked services, in list order
+  // Towns as "CityID,caption"; in new-information mode prefectures as "number,name".
+  std::vector<std::string> units{};
+  std::size_t done = 0;                // units finished
+  std::uint64_t rows = 0;              // facility rows in the file's first `length` bytes
+  std::uint64_t length = 0;            // bytes of the CSV file after the last finished unit
+  std::string sha256{};                // of those bytes, 64 lower-case hexadecimal digits
+
+  bool operator==(const ResumeJournal&) const = default;
+};
+
+// The journal as text: a comment, the section [Resume] and one "key=value"
+// line per value, UTF-8, with LF line ends; repeated keys ("Area", "Unit")
+// keep their order. In values '%' and control characters are written as
+// "%XX". The checksum comes last, so a text cut short anywhere before its end
+// is not taken for a journal.
+std::string ResumeJournalText(const ResumeJournal& journal);
+
+// The journal in the text, or nothing when the text is not a whole journal of
+// this version: a key missing, repeated where it may not be or unknown, a
+// value out of form, more units finished than listed. Lines may end in CR LF;
+// blank lines and lines starting with ';' or '#' are passed over.
+std::optional<ResumeJournal> ReadResumeJournal(std::string_view text);
+
+}  // namespace kazerune

@@ -1,0 +1,199 @@
+// --resume and --restart against the loopback site, with a run killed as a
+// user's run is killed (SIGKILL of the process).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "crawl/resume.h"
+#include "crawl/worker.h"
+#include "main/cli/cli_app.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/loopback_site.h"
+#include "tests/support/site_pages.h"
+#include "tests/support/test_files.h"
+
+extern char** environ;
+
+namespace kazerune {
+namespace {
+
+using testing::LoopbackSite;
+using testing::ReadFileBytes;
+using testing::SiteAnswer;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFileBytes;
+
+constexpr const char* kFacilityOf13103 = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300015&SERVICE_CD=33";
+
+// A program folder with the delivered area database, and the fixture site.
+// The run: 千代田区 (three rows), 中央区 (none) and 港区 (two rows).
+struct CliResumeFixture : ::testing::Test {
+  TempDir folder;
+  LoopbackSite site;
+  std::ostringstream out, err;
+  testing::FakeClock clock;
+  std::function<void(TMyThread*)> onWorker;
+  std::string output = (folder / "out.csv").string();
+  std::string host = site.HttpsHost(), ca = site.CaFile(), db = (folder / "db").string();
+
+  CliResumeFixture() {
+    std::filesystem::create_directories(folder / "db");
+    std::filesystem::copy_file(KAZERUNE_AREA_DB, folder / "db" / "zrk_data.db");
+    testing::ServeSitePages(site, TestData("pages/site"));
+  }
+
+  std::vector<const char*> Arguments(const std::string& file, std::vector<const char*> more) const {
+    std::vector<const char*> args = {"kazerune-cli", "--out", file.c_str(), "--site", host.c_str(), "--ca-file",
+                                     ca.c_str(),     "--pause-ms", "0",     "--db",   db.c_str()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // The selection of the run, after the given options.
+  static std::vector<const char*> Selection(std::vector<const char*> before = {}) {
+    before.insert(before.end(), {"--prefecture", "13", "--cities", "千代田区,中央区,港区"});
+    return before;
+  }
+
+  // kazerune-cli in this process.
+  int Run(const std::string& file, std::vector<const char*> more) {
+    const std::vector<const char*> args = Arguments(file, std::move(more));
+    const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
+    if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
+    err.str("");
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](TMyThread* worker) {
+                                       if (watching) watching(worker);
+                                     }};
+    watching = onWorker;
+    return RunCli(std::get<CliOptions>(parsed), environment);
+  }
+  inline static std::function<void(TMyThread*)> watching;
+
+  std::string Unbroken() {
+    const std::string file = (folder / "unbroken.csv").string();
+    EXPECT_EQ(Run(file, Selection()), 0) << err.str();
+    return ReadFileBytes(file);
+  }
+  std::string Journal() const { return ReadFileBytes(ResumeJournalPath(output)); }
+};
+
+// kazerune-cli as a child process of its own.
+pid_t Spawn(const std::vector<const char*>& args, const std::filesystem::path& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+  argv[0] = const_cast<char*>(KAZERUNE_CLI);
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  const int failed = posix_spawn(&child, KAZERUNE_CLI, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? child : -1;
+}
+
+TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
+  const std::string unbroken = Unbroken();
+  // The first facility page of 港区 holds the killed run in that town.
+  const std::string page = ReadFileBytes(TestData("pages/site/facility_1310300015.html"));
+  site.Serve("GET", kFacilityOf13103,
+             {SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer}, SiteAnswer{.body = page}});
+  const auto timesRequested = [this] {
+    const auto requests = site.Requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& request) { return request.target == kFacilityOf13103; });
+  };
+  const auto before = timesRequested();
+  const auto requested = [&] { return timesRequested() > before; };
+
+  const pid_t child = Spawn(Arguments(output, Selection()), folder / "child.log");
+  ASSERT_GT(child, 0);
+  for (int waited = 0; !requested() && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(requested()) << ReadFileBytes(folder / "child.log");
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  ASSERT_TRUE(ResumeJournalExists(output)) << ReadFileBytes(folder / "child.log");
+  const std::optional<ResumeJournal> journal = ReadResumeJournal(Journal());
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->done, 2u) << "千代田区 and 中央区";
+  EXPECT_EQ(journal->rows, 3u);
+  // As if the kill had come while the journal was being written aside.
+  WriteFileBytes(ResumeJournalPath(output).string() + ".new", Journal().substr(0, 100));
+
+  EXPECT_EQ(Run(output, {"--resume"}), 0) << err.str();
+  EXPECT_TRUE(ReadFileBytes(output) == unbroken);
+  EXPECT_FALSE(ResumeJournalExists(output));
+  EXPECT_FALSE(std::filesystem::exists(ResumeJournalPath(output).string() + ".new"));
+  EXPECT_NE(err.str().find("町: 3  行: 5"), std::string::npos) << err.str();
+}
+
+TEST_F(CliResumeFixture, CancelKeepsTheJournalAndSaysHowToGoOn) {
+  const std::string unbroken = Unbroken();
+  onWorker = [](TMyThread* worker) {
+    if (worker) worker->Terminate();
+  };
+  EXPECT_EQ(Run(output, Selection()), 4);
+  EXPECT_TRUE(ResumeJournalExists(output));
+  EXPECT_NE(err.str().find("--resume"), std::string::npos) << err.str();
+
+  onWorker = nullptr;
+  // Selection options given with --resume must be those of the journal.
+  EXPECT_EQ(Run(output, {"--resume", "--prefecture", "13", "--cities", "千代田区,港区"}), 2);
+  EXPECT_NE(err.str().find("条件"), std::string::npos) << err.str();
+  EXPECT_EQ(Run(output, {"--resume", "--services", "22"}), 2);
+  EXPECT_EQ(Run(output, {"--resume", "--new-info"}), 2);
+  EXPECT_TRUE(ResumeJournalExists(output));
+  EXPECT_EQ(Run(output, Selection({"--resume"})), 0) << err.str();
+  EXPECT_TRUE(ReadFileBytes(output) == unbroken);
+}
+
+// Refusals leave the file and its journal exactly as they were.
+TEST_F(CliResumeFixture, RefusalsChangeNothing) {
+  Unbroken();
+  onWorker = [](TMyThread* worker) {
+    if (worker) worker->Terminate();
+  };
+  EXPECT_EQ(Run(output, Selection()), 4);
+  onWorker = nullptr;
+  const std::string journal = Journal();
+  const std::string written = ReadFileBytes(output) + "a half row";
+  WriteFileBytes(output, written);
+
+  EXPECT_EQ(Run(output, Selection()), 2) << "a plain run over a journal";
+  EXPECT_NE(err.str().find("--resume"), std::string::npos);
+  EXPECT_NE(err.str().find("--restart"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(output), written);
+
+  WriteFileBytes(output, "X" + written.substr(1));
+  EXPECT_EQ(Run(output, {"--resume"}), 2) << "a changed file";
+  EXPECT_NE(err.str().find("続きからは再開できません"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFileBytes(output), "X" + written.substr(1));
+  EXPECT_EQ(Journal(), journal);
+
+  WriteFileBytes(ResumeJournalPath(output), journal.substr(0, journal.size() / 2));
+  EXPECT_EQ(Run(output, {"--resume"}), 2) << "a journal cut short";
+  EXPECT_NE(err.str().find("読めません"), std::string::npos) << err.str();
+
+  const std::string other = (folder / "other.csv").string();
+  EXPECT_EQ(Run(other, {"--resume"}), 2) << "no journal";
+  EXPECT_FALSE(std::filesystem::exists(other));
+
+  EXPECT_EQ(Run(output, Selection({"--restart"})), 0) << err.str();
+  EXPECT_FALSE(ResumeJournalExists(output));
+  EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(folder / "unbroken.csv")) << "started over";
+}
+
+}  // namespace
+}  // namespace kazerune
