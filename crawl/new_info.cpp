@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "crawl/page_understanding.h"
 #include "crawl/run_context.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"

@@ -145,7 +145,10 @@ TEST_F(CliFixture, UnreachableSiteEndsWithCode3TheHeaderAndTheCause) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.site);
     err.str("");
-    EXPECT_EQ(Run({"--out", path.c_str(), "--prefectures", "13", "--site", c.site.c_str(), "--pause-ms", "0"}), 3);
+    // Each case leaves a journal; the next starts over.
+    EXPECT_EQ(Run({"--out", path.c_str(), "--restart", "--prefectures", "13", "--site", c.site.c_str(), "--pause-ms",
+                   "0"}),
+              3);
     EXPECT_EQ(ReadFileBytes(path), ToShiftJis(CsvHeader(false)) + "\r\n");
     const std::string text = err.str();
     EXPECT_NE(text.find(c.summary), std::string::npos) << text;
