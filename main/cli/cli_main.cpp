@@ -26,9 +26,17 @@ namespace {
 
 std::atomic<kazerune::TMyThread*> runningWorker{nullptr};
 
-// Ctrl+C and SIGTERM ask the run to stop at its next poll point.
-extern "C" void OnStopSignal(int) {
-  if (kazerune::TMyThread* worker = runningWorker.load()) worker->Terminate();
+// Ctrl+C and SIGTERM ask a run to stop at its next poll point. Outside a run
+// (the city refresh, the site check, a merge) they end the program as usual:
+// the refresh replaces its table in one transaction, the files of a merge
+// are renamed into place only when whole.
+extern "C" void OnStopSignal(int signal) {
+  if (kazerune::TMyThread* worker = runningWorker.load()) {
+    worker->Terminate();
+    return;
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 void WatchWorker(kazerune::TMyThread* worker) { runningWorker = worker; }

@@ -2,11 +2,8 @@
 // user's run is killed (SIGKILL of the process).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -18,9 +15,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
+#include "tests/support/spawned_process.h"
 #include "tests/support/test_files.h"
-
-extern char** environ;
 
 namespace kazerune {
 namespace {
@@ -87,18 +83,7 @@ struct CliResumeFixture : ::testing::Test {
 
 // kazerune-cli as a child process of its own.
 pid_t Spawn(const std::vector<const char*>& args, const std::filesystem::path& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
-  argv[0] = const_cast<char*>(KAZERUNE_CLI);
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  const int failed = posix_spawn(&child, KAZERUNE_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? child : -1;
+  return testing::SpawnProcess(KAZERUNE_CLI, args, log);
 }
 
 TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
