@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
   openssl curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
