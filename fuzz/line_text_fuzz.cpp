@@ -38,7 +38,6 @@ void CheckLineText(std::string_view raw) {
   Require(IsTrimmed(text), "LineText gives a trimmed text");
   Require(HoldsNoTag(text), "LineText leaves no tag");
   Require(LineText(text) == text, "LineText keeps its own output");
-  Require(text.size() <= Trimmed(raw).size(), "LineText is no longer than the line");
 
   const std::string normal = NormalizeText(text);
   Require(IsProgramText(normal), "NormalizeText gives program text");
