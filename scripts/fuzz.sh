@@ -19,8 +19,9 @@ export TMPDIR="$build/tmp"
 mkdir -p "$TMPDIR" "$build/crashes" "$build/logs"
 total=0
 failed=()
-for binary in "$build"/*_fuzz; do
-  name="$(basename "$binary")"
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  name="$(basename "$source" .cpp)"
+  binary="$build/$name"
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   find "$root/tests/data" -type f ! -name '.gitattributes' -exec cp -f {} "$corpus/" \;
