@@ -54,14 +54,12 @@ std::optional<char32_t> Cp932ToUnicode(std::uint16_t code) {
 std::string ToShiftJis(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  const auto append = [&out](char32_t ch) {
-    const auto code = UnicodeToCp932(ch);
+  while (!utf8.empty()) {
+    char32_t ch = 0;
+    const std::size_t length = DecodeUtf8Char(utf8, ch);
+    const auto code = length != 0 ? UnicodeToCp932(ch) : std::nullopt;
     AppendCp932(out, code ? *code : '?');
-  };
-  if (!DecodeUtf8(utf8, append)) {
-    // Program text is always valid UTF-8; anything else is converted byte by byte.
-    out.clear();
-    for (unsigned char byte : utf8) out.push_back(byte < 0x80 ? static_cast<char>(byte) : '?');
+    utf8.remove_prefix(length != 0 ? length : 1);
   }
   return out;
 }

@@ -23,8 +23,9 @@ std::optional<std::uint16_t> UnicodeToCp932(char32_t ch);
 // The character of a code page 932 code; nothing for an unused code.
 std::optional<char32_t> Cp932ToUnicode(std::uint16_t code);
 
-// UTF-8 text to Shift-JIS bytes ("?" for a character the code page lacks;
-// malformed UTF-8 gives "?" per byte).
+// UTF-8 text to Shift-JIS bytes: "?" for a character the code page lacks and
+// for each byte that begins no well-formed UTF-8 character (a value holding
+// bytes of a page as they came), the rest converted as usual.
 std::string ToShiftJis(std::string_view utf8);
 
 // Shift-JIS bytes to UTF-8 ("?" for an unused code).

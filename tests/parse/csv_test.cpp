@@ -73,6 +73,21 @@ TEST(WriteFacilityRowTest, WritesShiftJisQuotedValuesWithCrLf) {
   EXPECT_EQ(fixture.host.flags.FRowWritten, kRowWritten);
 }
 
+// The page address holds the link as the result page gave it, bytes that are
+// not UTF-8 included; they must not cost the row its other values.
+TEST(WriteFacilityRowTest, BytesThatAreNotUtf8SpoilOnlyThemselves) {
+  RowFixture fixture;
+  FacilityFields fields{};
+  fields[0] = "事業所";
+  fields[32] = "https://host/x?a=\xFF\xE6\x9D" "b";
+  const std::string bytes = fixture.Write({fields});
+
+  std::string expectedRow = "\"\x8E\x96\x8B\xC6\x8F\x8A\"";
+  for (int i = 1; i < 32; ++i) expectedRow += ",\"\"";
+  expectedRow += ",\"https://host/x?a=???b\"";
+  EXPECT_EQ(bytes, ToShiftJis(kHeader33) + "\r\n" + expectedRow + "\r\n");
+}
+
 TEST(WriteFacilityRowTest, NewInformationRowsHave34Values) {
   RowFixture fixture;
   fixture.inputs.newInfo = true;
