@@ -191,7 +191,6 @@ void TFrmMain::CompleteRun(int status) {
     emit terminateRequested();
     return;
   } else if (status == kUnreachable) {
-    AlertRunFailed();
     const QString cause = LastFailureReport();
     if (!cause.isEmpty()) qDebug().noquote() << cause;
     Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
@@ -207,13 +206,13 @@ void TFrmMain::CompleteRun(int status) {
   SetSelectionEnabled(true);
 }
 
-// A run that the site made fail: the taskbar button shows the error state
-// (until the window is idle again), and the program beeps and flashes its
-// caption and taskbar button until it comes to the front.
+// A run stopped because the site's pages are no longer understood: the
+// taskbar button shows the error state (until the window is idle again), and
+// the program beeps and flashes its caption and taskbar button until it comes
+// to the front.
 void TFrmMain::AlertRunFailed() {
   if (FTaskbarReady) SetTaskbarProgressState(tbpsError);
-  QApplication::beep();
-  QApplication::alert(this);
+  CallForAttention(*this);
 }
 
 // Why the last failed request of the run that ended failed; empty when none

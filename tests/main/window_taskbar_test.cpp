@@ -79,14 +79,11 @@ void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
   QTRY_COMPARE(listener.updates.size(), 1);
   QCOMPARE(listener.updates[0].value("progress").toDouble(), 1.0 / 3.0);
   QCOMPARE(listener.updates[0].value("progress-visible").toBool(), true);
-  // The site gave no answer: the run failed, and the entry asks for
-  // attention until the window is idle again.
+  // The site gave no answer (status 9): the progress goes off the entry.
   harness.gate.Open();
-  QTRY_COMPARE(listener.updates.size(), 3);
-  QCOMPARE(listener.updates[1].value("urgent").toBool(), true);
-  QCOMPARE(listener.updates[2].value("progress-visible").toBool(), false);
-  QCOMPARE(listener.updates[2].value("urgent").toBool(), false);
-  QCOMPARE(listener.applications, QStringList(3, "application://kazerune.desktop"));
+  QTRY_COMPARE(listener.updates.size(), 2);
+  QCOMPARE(listener.updates[1].value("progress-visible").toBool(), false);
+  QCOMPARE(listener.applications, QStringList(2, "application://kazerune.desktop"));
   QTRY_VERIFY(IsIdle(*harness.window));
   QDBusConnection::disconnectFromBus("listener");
 }
