@@ -2,7 +2,7 @@
 # Compiles every source file of the program for Windows with Debian's
 # mingw-w64 (C++20, syntax only, warnings as errors) and names each file and
 # line that fails. The sources are those of every top folder with a
-# CMakeLists.txt except tests, bench and tools, so new files are checked
+# CMakeLists.txt except tests, bench, tools and fuzz, so new files are checked
 # without being listed here.
 #
 # Only Linux headers of the libraries are at hand: libcurl, SQLite, CLI11,
@@ -39,7 +39,7 @@ for module in "$qt"/Qt*; do flags+=(-isystem "$module"); done
 sources=()
 for listing in "$root"/*/CMakeLists.txt; do
   folder="$(basename "$(dirname "$listing")")"
-  case "$folder" in tests | bench | tools) continue ;; esac
+  case "$folder" in tests | bench | tools | fuzz) continue ;; esac
   while IFS= read -r -d '' file; do sources+=("${file#"$root"/}"); done \
     < <(find "$root/$folder" -name '*.cpp' -print0 | sort -z)
 done
