@@ -123,7 +123,7 @@ Page SharedPageSite::Get(const std::string& url) {
       if (target.starts_with(page.targetPrefix)) {
         ++responses_;
         failuresInARow_ = 0;
-        return {true, SplitLines(*page.body)};
+        return {true, PageLines::OfText(*page.body)};
       }
     }
   }

@@ -14,7 +14,8 @@ namespace {
 // A detail page made of the kinds of lines the site's pages hold: label
 // cells, values over several lines with tags between, addresses with
 // full-width digits, and long lines of markup.
-std::vector<std::string> DetailPage(std::size_t bytes) {
+// Its lines end with CR LF, as a page arrives.
+std::string DetailPage(std::size_t bytes) {
   const std::vector<std::string> block = {
       "    <tr>",
       "      <td class=\"tb04_td_up title_string\" style=\"width:30%\">事業所の所在地</td>",
@@ -28,34 +29,31 @@ std::vector<std::string> DetailPage(std::size_t bytes) {
       "    <div class=\"noprint\"><a href=\"https://example.jp/path?x=1&amp;y=2\">https://example.jp/</a></div>",
       "    <script type=\"text/javascript\">var config = {\"key\": \"value\", \"list\": [1, 2, 3, 4, 5]};</script>",
   };
-  std::vector<std::string> lines;
-  std::size_t size = 0;
-  while (size < bytes) {
-    for (const auto& line : block) {
-      lines.push_back(line);
-      size += line.size() + 2;
-    }
+  std::string page;
+  while (page.size() < bytes) {
+    for (const auto& line : block) page += line + "\r\n";
   }
-  return lines;
+  return page;
 }
 
-std::int64_t PageBytes(const std::vector<std::string>& lines) {
-  std::int64_t bytes = 0;
-  for (const auto& line : lines) bytes += static_cast<std::int64_t>(line.size());
-  return bytes;
+const std::string& Page150KB() {
+  static const std::string page = DetailPage(150 * 1024);
+  return page;
 }
+
+std::int64_t PageBytes() { return static_cast<std::int64_t>(Page150KB().size()); }
 
 void BM_LineTextWholePage(benchmark::State& state) {
-  const auto lines = DetailPage(150 * 1024);
+  const PageLines lines = PageLines::OfText(Page150KB());
   for (auto _ : state) {
-    for (const auto& line : lines) benchmark::DoNotOptimize(LineText(line));
+    for (const std::string_view line : lines) benchmark::DoNotOptimize(LineText(line));
   }
-  state.SetBytesProcessed(state.iterations() * PageBytes(lines));
+  state.SetBytesProcessed(state.iterations() * PageBytes());
 }
 BENCHMARK(BM_LineTextWholePage)->Unit(benchmark::kMicrosecond);
 
 void BM_CollectValueAtEveryLabel(benchmark::State& state) {
-  const auto lines = DetailPage(150 * 1024);
+  const PageLines lines = PageLines::OfText(Page150KB());
   for (auto _ : state) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (ContainsMarker(lines[i], "title_string") || ContainsMarker(lines[i], "#70ad47;padding")) {
@@ -63,18 +61,16 @@ void BM_CollectValueAtEveryLabel(benchmark::State& state) {
       }
     }
   }
-  state.SetBytesProcessed(state.iterations() * PageBytes(lines));
+  state.SetBytesProcessed(state.iterations() * PageBytes());
 }
 BENCHMARK(BM_CollectValueAtEveryLabel)->Unit(benchmark::kMicrosecond);
 
-// A page as it arrives: its lines ended by CR LF.
-void BM_SplitLinesWholePage(benchmark::State& state) {
-  std::string page;
-  for (const auto& line : DetailPage(150 * 1024)) page += line + "\r\n";
-  for (auto _ : state) benchmark::DoNotOptimize(SplitLines(page));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
+// The page as a run gets it from the scratch file: its text, then its lines.
+void BM_PageLinesWholePage(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(PageLines::OfText(Page150KB()));
+  state.SetBytesProcessed(state.iterations() * PageBytes());
 }
-BENCHMARK(BM_SplitLinesWholePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageLinesWholePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kazerune

@@ -10,7 +10,7 @@ namespace kazerune {
 namespace {
 
 // The lines of the page at the URL; none when no answer arrived.
-std::vector<std::string> FetchPageLines(SiteAccess& site, const std::string& url) {
+PageLines FetchPageLines(SiteAccess& site, const std::string& url) {
   Page page = site.Get(url);
   if (!page.arrived) return {};
   return std::move(page.lines);
@@ -22,7 +22,7 @@ bool ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::s
                         const StopPoll& stopped) {
   fields.fill(std::string());
   const std::string url = config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
-  const std::vector<std::string> lines = FetchPageLines(site, url);
+  const PageLines lines = FetchPageLines(site, url);
   fields[kPageUrlField] = url;
   ReadFacilityPage(lines, fields, stopped);
   return !lines.empty();

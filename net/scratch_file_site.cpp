@@ -46,7 +46,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   }
   ++responsesReceived_;
   failuresInARow_ = 0;
-  return {true, ReadLines(scratchFile_)};
+  return {true, PageLines::OfText(ReadFileText(scratchFile_).value_or(std::string()))};
 }
 
 void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }

@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "net/request_failure.h"
+#include "parse/page_lines.h"
 
 namespace kazerune {
 
@@ -15,7 +15,7 @@ class StopRequest;
 // no response gives arrived == false and no lines, never an earlier page.
 struct Page {
   bool arrived = false;
-  std::vector<std::string> lines;
+  PageLines lines;
 };
 
 // Every request of a run goes through here, one at a time; each request is

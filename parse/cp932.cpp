@@ -7,6 +7,7 @@ namespace kazerune {
 namespace cp932_tables {
 extern const std::uint16_t kUnicodeToCp932[65536];
 extern const std::uint16_t kCp932ToUnicode[65536];
+extern const std::uint64_t kComesBackUnchanged[1024];
 }  // namespace cp932_tables
 
 namespace {
@@ -49,6 +50,15 @@ std::optional<char32_t> Cp932ToUnicode(std::uint16_t code) {
   const std::uint16_t ch = cp932_tables::kCp932ToUnicode[code];
   if (ch == kNone) return std::nullopt;
   return ch;
+}
+
+// Most characters come back as they were; their bits spare the two large
+// tables.
+char32_t ThroughCp932(char32_t ch) {
+  if (ch <= 0xFFFF && ((cp932_tables::kComesBackUnchanged[ch / 64] >> (ch % 64)) & 1) != 0) return ch;
+  const auto code = UnicodeToCp932(ch);
+  const auto back = code ? Cp932ToUnicode(*code) : std::nullopt;
+  return back ? *back : U'?';
 }
 
 std::string ToShiftJis(std::string_view utf8) {

@@ -23,6 +23,10 @@ std::optional<std::uint16_t> UnicodeToCp932(char32_t ch);
 // The character of a code page 932 code; nothing for an unused code.
 std::optional<char32_t> Cp932ToUnicode(std::uint16_t code);
 
+// The character as it comes back from code page 932: itself, its best fit,
+// or "?" when the code page cannot hold it.
+char32_t ThroughCp932(char32_t ch);
+
 // UTF-8 text to Shift-JIS bytes: "?" for a character the code page lacks and
 // for each byte that begins no well-formed UTF-8 character (a value holding
 // bytes of a page as they came), the rest converted as usual.

@@ -58,7 +58,7 @@ std::string QuestionMarksAsHyphens(std::string text) { return ReplaceEvery(std::
 // Reads one facility detail page into the facility record.
 class FacilityPageReader {
  public:
-  FacilityPageReader(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped)
+  FacilityPageReader(const PageLines& lines, FacilityFields& fields, const StopPoll& stopped)
       : lines_(lines), fields_(fields), stopped_(stopped) {}
 
   // Examines line i; false when the page's values end with it.
@@ -128,14 +128,14 @@ class FacilityPageReader {
     fields_[field] = StoredValue(value);
   }
 
-  const std::vector<std::string>& lines_;
+  const PageLines& lines_;
   FacilityFields& fields_;
   const StopPoll& stopped_;
 };
 
 }  // namespace
 
-void ReadFacilityPage(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped) {
+void ReadFacilityPage(const PageLines& lines, FacilityFields& fields, const StopPoll& stopped) {
   FacilityPageReader reader(lines, fields, stopped);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!reader.Examine(i) || stopped()) break;

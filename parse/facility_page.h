@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "parse/facility_record.h"
+#include "parse/page_lines.h"
 #include "parse/stop_poll.h"
 
 namespace kazerune {
@@ -15,7 +15,7 @@ namespace kazerune {
 // the page lacks is left as it is. Reading ends after the corporation's
 // foundation date, the page's last value, and after any line (or inside a
 // value, keeping what it gathered) once `stopped` says so.
-void ReadFacilityPage(const std::vector<std::string>& lines, FacilityFields& fields,
+void ReadFacilityPage(const PageLines& lines, FacilityFields& fields,
                       const StopPoll& stopped = NeverStop);
 
 // The field of a facility label (5 to 13), or -1.

@@ -5,7 +5,8 @@
 
 namespace kazerune {
 
-// A label of a detail page and the facility field its value fills.
+// A label of a detail page (well-formed UTF-8) and the facility field its
+// value fills.
 struct LabelField {
   std::string_view label;
   int field;

@@ -55,10 +55,10 @@ bool IsNewInfoDate(std::string_view text) {
          MatchesDate(*chars, U'年', U'月', U'日');
 }
 
-std::vector<DatedLink> DatedDetailLinks(const std::vector<std::string>& lines, const StopPoll& stopped) {
+std::vector<DatedLink> DatedDetailLinks(const PageLines& lines, const StopPoll& stopped) {
   std::vector<DatedLink> links;
   std::string date;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (std::optional<std::string> link = DetailLinkOfLine(line)) {
       links.push_back({std::move(*link), date});
     } else if (std::string text = LineText(line); IsNewInfoDate(text)) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parse/page_lines.h"
 #include "parse/stop_poll.h"
 
 namespace kazerune {
@@ -21,6 +22,6 @@ struct DatedLink {
 
 // The dated detail links of a new-information page, in page order; the scan
 // ends after the line at which `stopped` says so.
-std::vector<DatedLink> DatedDetailLinks(const std::vector<std::string>& lines, const StopPoll& stopped = NeverStop);
+std::vector<DatedLink> DatedDetailLinks(const PageLines& lines, const StopPoll& stopped = NeverStop);
 
 }  // namespace kazerune

@@ -52,8 +52,8 @@ std::optional<std::string> LinkOfDetailLine(std::string_view trimmed) {
 
 }  // namespace
 
-std::string TokenOfEntryPage(const std::vector<std::string>& lines, const StopPoll& stopped) {
-  for (const std::string& line : lines) {
+std::string TokenOfEntryPage(const PageLines& lines, const StopPoll& stopped) {
+  for (const std::string_view line : lines) {
     if (IsTokenLine(line)) return TokenOfLine(line);
     if (stopped()) break;
   }
@@ -68,9 +68,9 @@ std::optional<std::string> DetailLinkOfLine(std::string_view rawLine) {
   return link;
 }
 
-std::vector<std::string> DetailLinks(const std::vector<std::string>& lines, const StopPoll& stopped) {
+std::vector<std::string> DetailLinks(const PageLines& lines, const StopPoll& stopped) {
   std::vector<std::string> links;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (std::optional<std::string> link = DetailLinkOfLine(line)) links.push_back(std::move(*link));
     if (stopped()) break;
   }

@@ -35,7 +35,7 @@ bool IsServiceLabelLine(std::string_view rawLine) {
 
 // Stores the value of the label on line i. The facility page's values come
 // first: a field that already holds text keeps it.
-void ReadServiceValue(const std::vector<std::string>& lines, std::size_t i, const StopPoll& stopped,
+void ReadServiceValue(const PageLines& lines, std::size_t i, const StopPoll& stopped,
                       FacilityFields& fields, int field) {
   const ValueVariant variant = field == kMailAddressField ? ValueVariant::MailAddress : ValueVariant::ServiceLabel;
   const std::string value = CollectValue(lines, i, variant, stopped);
@@ -49,7 +49,7 @@ void ReadServiceValue(const std::vector<std::string>& lines, std::size_t i, cons
 
 }  // namespace
 
-void ReadServicePage(const std::vector<std::string>& lines, FacilityFields& fields, const StopPoll& stopped) {
+void ReadServicePage(const PageLines& lines, FacilityFields& fields, const StopPoll& stopped) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (IsServiceLabelLine(lines[i])) {
       const int field = ServiceLabelIndex(LineText(lines[i]));

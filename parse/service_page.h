@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "parse/facility_record.h"
+#include "parse/page_lines.h"
 #include "parse/stop_poll.h"
 
 namespace kazerune {
@@ -13,7 +13,7 @@ namespace kazerune {
 // facility page's values come first: a field that already holds text keeps
 // it; the location gives only the postal code. Reading ends after any line
 // (or inside a value, keeping what it gathered) once `stopped` says so.
-void ReadServicePage(const std::vector<std::string>& lines, FacilityFields& fields,
+void ReadServicePage(const PageLines& lines, FacilityFields& fields,
                      const StopPoll& stopped = NeverStop);
 
 // The field of a service label, or -1.

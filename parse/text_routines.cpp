@@ -7,8 +7,6 @@ namespace kazerune {
 
 namespace {
 
-bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // Lower case of the letters that code page 932 holds in two cases: ASCII,
 // full-width Latin, Greek and Cyrillic.
 char32_t FoldCase(char32_t ch) {
@@ -42,26 +40,70 @@ VariantRule RuleOf(ValueVariant variant) {
   return {0, {"</t", "<tr"}, true};
 }
 
+// Removes every HTML tag ("<" up to the next ">") of the text, left to right.
+void RemoveTags(std::string& text) {
+  std::size_t kept = 0;  // the text's length so far
+  std::size_t pos = 0;
+  const auto keep = [&text, &kept](std::size_t from, std::size_t to) {
+    std::char_traits<char>::move(text.data() + kept, text.data() + from, to - from);
+    kept += to - from;
+  };
+  while (pos < text.size()) {
+    const std::size_t open = text.find('<', pos);
+    if (open == std::string::npos) break;
+    const std::size_t close = text.find('>', open + 1);
+    if (close == std::string::npos) break;
+    keep(pos, open);
+    pos = close + 1;
+  }
+  keep(pos, text.size());
+  text.resize(kept);
+}
+
+// Removes the leading and trailing characters of code 32 and below.
+void Trim(std::string& text) {
+  const std::string_view trimmed = Trimmed(text);
+  const auto lead = static_cast<std::size_t>(trimmed.data() - text.data());
+  text.erase(lead + trimmed.size());
+  text.erase(0, lead);
+}
+
+// The text without its tags, trimmed.
+std::string UntaggedTrimmed(std::string text) {
+  RemoveTags(text);
+  Trim(text);
+  return text;
+}
+
+// The place of the first character of the marker that is not a letter; 0 when all are.
+std::size_t AnchorOfMarker(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return i;
+  }
+  return 0;
+}
+
 // The piece a decoded value line gives in its variant.
 std::string PieceOf(const std::string& line, ValueVariant variant) {
-  if (variant != ValueVariant::MailAddress) return std::string(Trimmed(StripTags(line)));
+  if (variant != ValueVariant::MailAddress) return UntaggedTrimmed(line);
   if (!line.starts_with("-->") || line.find("noprint") == std::string::npos) return {};
-  std::string text = ReplaceEvery(ReplaceEvery(line, "-->", ""), "<!--", "");
-  return std::string(Trimmed(StripTags(text)));
+  return UntaggedTrimmed(ReplaceEvery(ReplaceEvery(line, "-->", ""), "<!--", ""));
 }
 
 }  // namespace
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsTrimmable(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsTrimmable(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view LinePrefix(std::string_view rawLine) { return Trimmed(rawLine).substr(0, 3); }
-
+// The marker is sought by one of its characters, the first that is not a
+// letter (letters fill markup, "#", "_", digits and the like are rarer), so
+// that memchr stops at few places that are not the marker.
 bool ContainsMarker(std::string_view rawLine, std::string_view marker) {
-  return rawLine.find(marker) != std::string_view::npos;
+  if (marker.empty()) return true;
+  const std::size_t anchor = AnchorOfMarker(marker);
+  for (std::size_t at = rawLine.find(marker[anchor], anchor); at != std::string_view::npos;
+       at = rawLine.find(marker[anchor], at + 1)) {
+    if (rawLine.substr(at - anchor).starts_with(marker)) return true;
+  }
+  return false;
 }
 
 std::string ReplaceEvery(std::string text, std::string_view from, std::string_view to) {
@@ -79,41 +121,35 @@ std::string ReplaceEvery(std::string text, std::string_view from, std::string_vi
   return out;
 }
 
+// Most characters come back from the code page as they were: their bytes are
+// copied in runs, and only a character that changes is encoded anew.
 std::string DecodeLine(std::string_view rawLine) {
   const std::string_view line = Trimmed(rawLine);
   std::string out;
-  out.reserve(line.size());
-  const auto appendAscii = [&out](std::string_view run) { out.append(run); };
-  const bool wellFormed = DecodeUtf8Runs(line, appendAscii, [&out](char32_t ch) {
-    const auto code = UnicodeToCp932(ch);
-    const auto back = code ? Cp932ToUnicode(*code) : std::nullopt;
-    if (back) {
-      AppendUtf8(out, *back);
-    } else {
-      out.push_back('?');
+  std::size_t copied = 0;  // the bytes of the line before this are in out
+  for (std::size_t pos = AsciiRunEnd(line, 0); pos < line.size(); pos = AsciiRunEnd(line, pos)) {
+    char32_t ch = 0;
+    const std::size_t length = DecodeUtf8Char(line.substr(pos), ch);
+    if (length == 0) return {};
+    const char32_t shown = ThroughCp932(ch);
+    if (shown != ch) {
+      out.append(line.substr(copied, pos - copied));
+      AppendUtf8(out, shown);
+      copied = pos + length;
     }
-  });
-  if (!wellFormed) out.clear();
+    pos += length;
+  }
+  out.append(line.substr(copied));
   return out;
 }
 
 std::string StripTags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t open = text.find('<', pos);
-    if (open == std::string_view::npos) break;
-    const std::size_t close = text.find('>', open + 1);
-    if (close == std::string_view::npos) break;
-    out.append(text.substr(pos, open - pos));
-    pos = close + 1;
-  }
-  out.append(text.substr(std::min(pos, text.size())));
+  std::string out(text);
+  RemoveTags(out);
   return out;
 }
 
-std::string LineText(std::string_view rawLine) { return std::string(Trimmed(StripTags(DecodeLine(rawLine)))); }
+std::string LineText(std::string_view rawLine) { return UntaggedTrimmed(DecodeLine(rawLine)); }
 
 std::string NormalizeText(std::string text) {
   std::string out;
@@ -155,7 +191,7 @@ bool SameLabel(std::string_view a, std::string_view b) {
   }
 }
 
-std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, ValueVariant variant,
+std::string CollectValue(const PageLines& lines, std::size_t labelIndex, ValueVariant variant,
                          const StopPoll& stopped) {
   const VariantRule rule = RuleOf(variant);
   std::string value;

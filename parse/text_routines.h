@@ -2,18 +2,23 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "parse/page_lines.h"
 #include "parse/stop_poll.h"
 
 namespace kazerune {
 
 // Without the leading and trailing characters of code 32 and below.
-std::string_view Trimmed(std::string_view text);
+inline std::string_view Trimmed(std::string_view text) {
+  const auto trimmable = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && trimmable(text.front())) text.remove_prefix(1);
+  while (!text.empty() && trimmable(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // The first three characters of the trimmed raw line (the whole trimmed line
 // when shorter).
-std::string_view LinePrefix(std::string_view rawLine);
+inline std::string_view LinePrefix(std::string_view rawLine) { return Trimmed(rawLine).substr(0, 3); }
 
 // Whether the raw line holds the marker (exact, case-sensitive).
 bool ContainsMarker(std::string_view rawLine, std::string_view marker);
@@ -49,7 +54,7 @@ enum class ValueVariant {
 // The value of the label on lines[labelIndex], gathered from the lines after
 // it (never the page's last line); not yet trimmed. Asks `stopped` before
 // each line and ends the value there once it says so.
-std::string CollectValue(const std::vector<std::string>& lines, std::size_t labelIndex, ValueVariant variant,
+std::string CollectValue(const PageLines& lines, std::size_t labelIndex, ValueVariant variant,
                          const StopPoll& stopped = NeverStop);
 
 }  // namespace kazerune

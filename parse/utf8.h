@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,18 @@ inline std::size_t DecodeUtf8Char(std::string_view text, char32_t& ch) {
   return length;
 }
 
+// Where the run of ASCII characters from pos ends: at the first byte of 80 or
+// above, or at the end of the text. Takes eight bytes at a time.
+inline std::size_t AsciiRunEnd(std::string_view text, std::size_t pos) {
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + pos, 8);
+    if ((bytes & 0x8080808080808080u) != 0) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
 // Decodes UTF-8 text, calling onAscii(run) for every run of ASCII characters
 // and onChar(codePoint) for every other character. Returns false at the first
 // malformed sequence.
@@ -44,8 +58,7 @@ bool DecodeUtf8Runs(std::string_view text, OnAscii&& onAscii, OnChar&& onChar) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      std::size_t runEnd = pos + 1;
-      while (runEnd < text.size() && static_cast<unsigned char>(text[runEnd]) < 0x80) ++runEnd;
+      const std::size_t runEnd = AsciiRunEnd(text, pos);
       onAscii(text.substr(pos, runEnd - pos));
       pos = runEnd;
       continue;

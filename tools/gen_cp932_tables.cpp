@@ -1,5 +1,6 @@
 // Generates the code page 932 lookup tables from the Windows conversion
-// tables (parse/data/*.tsv) as a C++ source file.
+// tables (parse/data/*.tsv) as a C++ source file: both directions, and one
+// bit per character that comes back from the code page as it was.
 //
 // Usage: gen_cp932_tables UNICODE_TO_CP932.tsv CP932_TO_UNICODE.tsv OUT.cpp
 
@@ -53,6 +54,20 @@ void WriteArray(std::ostream& out, const char* name, const Table& table) {
   out << std::dec << "\n};\n\n";
 }
 
+// Bit (ch % 64) of word (ch / 64) is set when ch goes to a code and back to itself.
+void WriteUnchangedBits(std::ostream& out, const Table& toCp932, const Table& toUnicode) {
+  std::vector<std::uint64_t> words(toCp932.size() / 64, 0);
+  for (std::size_t ch = 0; ch < toCp932.size(); ++ch) {
+    if (toCp932[ch] != kNone && toUnicode[toCp932[ch]] == ch) words[ch / 64] |= std::uint64_t{1} << (ch % 64);
+  }
+  out << "extern const std::uint64_t kComesBackUnchanged[1024] = {";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i % 4 == 0) out << "\n ";
+    out << " 0x" << std::hex << std::setw(16) << std::setfill('0') << words[i] << "u,";
+  }
+  out << std::dec << "\n};\n\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +89,7 @@ int main(int argc, char** argv) {
       << "#include <cstdint>\n\nnamespace kazerune::cp932_tables {\n\n";
   WriteArray(out, "kUnicodeToCp932", toCp932);
   WriteArray(out, "kCp932ToUnicode", toUnicode);
+  WriteUnchangedBits(out, toCp932, toUnicode);
   out << "}  // namespace kazerune::cp932_tables\n";
   return out ? 0 : 1;
 }
