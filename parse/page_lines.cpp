@@ -33,9 +33,11 @@ class LineEnds {
 
 }  // namespace
 
-PageLines PageLines::OfText(std::string text) {
+PageLines PageLines::OfText(std::string text) { return OfText(std::make_shared<const std::string>(std::move(text))); }
+
+PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
   PageLines page;
-  page.text_ = std::make_shared<const std::string>(std::move(text));
+  page.text_ = std::move(text);
   const std::string_view all(*page.text_);
   LineEnds ends(all);
   // The site's lines are about 40 bytes long: room for lines of 32 bytes on

@@ -21,6 +21,7 @@ class PageLines {
   PageLines() = default;
   // The lines of the text.
   static PageLines OfText(std::string text);
+  static PageLines OfText(std::shared_ptr<const std::string> text);
   // These lines, each as it stands (a line end inside one is kept); not
   // explicit, so that a list of lines can be given wherever lines are read.
   PageLines(const std::vector<std::string>& lines);
