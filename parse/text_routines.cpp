@@ -75,10 +75,11 @@ std::string UntaggedTrimmed(std::string text) {
   return text;
 }
 
-// The place of the first character of the marker that is not a letter; 0 when all are.
-std::size_t AnchorOfMarker(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+// The place of the first character of the marker that is not a letter; 0
+// when all are.
+std::size_t AnchorOfMarker(std::string_view marker) {
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    const char c = marker[i];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return i;
   }
   return 0;
