@@ -46,7 +46,13 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   }
   ++responsesReceived_;
   failuresInARow_ = 0;
-  return {true, PageLines::OfText(ReadFileText(scratchFile_).value_or(std::string()))};
+  return PageOfTheScratchFile();
+}
+
+Page ScratchFileSite::PageOfTheScratchFile() {
+  if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
+  ReadFileInto(scratchFile_, *body_);
+  return {true, PageLines::OfText(body_)};
 }
 
 void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "net/site_access.h"
@@ -32,6 +33,7 @@ class ScratchFileSite final : public SiteAccess {
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
+  Page PageOfTheScratchFile();
   void Pause();
 
   HttpClient& client_;
@@ -41,6 +43,10 @@ class ScratchFileSite final : public SiteAccess {
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
   FailureTally failures_;
+  // The body of the last answer. Once no page holds it any more, the next
+  // answer is read into it, so that the run reads every page into the same
+  // memory.
+  std::shared_ptr<std::string> body_;
 };
 
 }  // namespace kazerune

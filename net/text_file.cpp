@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "parse/file_path.h"
 #include "parse/page_lines.h"
 
 namespace kazerune {
@@ -37,19 +37,32 @@ bool WriteDurably(const std::filesystem::path& file, std::string_view bytes) {
 
 }  // namespace
 
+bool ReadFileInto(const std::filesystem::path& file, std::string& text) {
+  constexpr std::size_t kFirstRead = 64 * 1024;
+  std::FILE* in = OpenFile(file, "rb");
+  if (in == nullptr) {
+    text.clear();
+    return false;
+  }
+  std::setvbuf(in, nullptr, _IONBF, 0);  // the reads go straight into the text
+  text.resize(std::max(text.capacity(), kFirstRead));
+  std::size_t length = 0;
+  while (true) {
+    const std::size_t wanted = text.size() - length;
+    const std::size_t got = std::fread(text.data() + length, 1, wanted, in);
+    length += got;
+    if (got < wanted) break;
+    text.resize(2 * text.size());
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  text.resize(failed ? 0 : length);
+  return !failed;
+}
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  // One read of the size the file has, then whatever it holds beyond that
-  // (when it grew meanwhile, or tells no size).
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  char chunk[64 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
+  std::string text;
+  if (!ReadFileInto(file, text)) return std::nullopt;
   return text;
 }
 

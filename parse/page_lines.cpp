@@ -33,13 +33,15 @@ class LineEnds {
 
 }  // namespace
 
-PageLines PageLines::OfText(std::string text) {
+PageLines PageLines::OfText(std::string text) { return OfText(std::make_shared<const std::string>(std::move(text))); }
+
+PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
   PageLines page;
-  page.text_ = std::make_shared<const std::string>(std::move(text));
+  page.text_ = std::move(text);
   const std::string_view all(*page.text_);
   LineEnds ends(all);
-  // The site's lines are about 40 bytes long: room for lines of 32 bytes on
-  // average spares the growth of the list.
+  // A detail page runs to about 40 bytes a line: room for lines of 32 bytes
+  // on average spares the list its growth.
   page.lines_.reserve(all.size() / 32 + 1);
   std::size_t start = 0;
   while (start < all.size()) {

@@ -19,8 +19,9 @@ class PageLines {
   using iterator = const_iterator;
 
   PageLines() = default;
-  // The lines of the text.
+  // The lines of the text (shared with its other holders when given shared).
   static PageLines OfText(std::string text);
+  static PageLines OfText(std::shared_ptr<const std::string> text);
   // These lines, each as it stands (a line end inside one is kept); not
   // explicit, so that a list of lines can be given wherever lines are read.
   PageLines(const std::vector<std::string>& lines);

@@ -75,10 +75,11 @@ std::string UntaggedTrimmed(std::string text) {
   return text;
 }
 
-// The place of the first character of the marker that is not a letter; 0 when all are.
-std::size_t AnchorOfMarker(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+// The place of the first character of the marker that is not a letter; 0
+// when all are.
+std::size_t AnchorOfMarker(std::string_view marker) {
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    const char c = marker[i];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return i;
   }
   return 0;
@@ -95,13 +96,16 @@ std::string PieceOf(const std::string& line, ValueVariant variant) {
 
 // The marker is sought by one of its characters, the first that is not a
 // letter (letters fill markup, "#", "_", digits and the like are rarer), so
-// that memchr stops at few places that are not the marker.
+// that memchr stops at few places that are not the marker; where it stops,
+// the marker's last character is compared before the whole.
 bool ContainsMarker(std::string_view rawLine, std::string_view marker) {
   if (marker.empty()) return true;
   const std::size_t anchor = AnchorOfMarker(marker);
   for (std::size_t at = rawLine.find(marker[anchor], anchor); at != std::string_view::npos;
        at = rawLine.find(marker[anchor], at + 1)) {
-    if (rawLine.substr(at - anchor).starts_with(marker)) return true;
+    const std::string_view candidate = rawLine.substr(at - anchor);
+    if (candidate.size() < marker.size()) return false;
+    if (candidate[marker.size() - 1] == marker.back() && candidate.starts_with(marker)) return true;
   }
   return false;
 }

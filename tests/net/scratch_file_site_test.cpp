@@ -133,6 +133,24 @@ TEST_F(ScratchFileSiteTest, FailedRequestsAreCountedByCauseAfterTheirRetries) {
   EXPECT_EQ(last->host, site.HttpsHost());
 }
 
+// The next answer is read into the memory of the last one only once no page
+// holds it: a page kept by its reader stays as it arrived.
+TEST_F(ScratchFileSiteTest, APageKeptStaysAsItArrivedWhileTheNextIsRead) {
+  site.AddGet("/long", std::string(200 * 1024, 'x') + "\nlong end");
+  site.AddGet("/short", "short\r\nend");
+  const Page kept = scratch.Get(Url("/long"));
+  const Page next = scratch.Get(Url("/short"));
+  ASSERT_EQ(kept.lines.size(), 2u);
+  EXPECT_EQ(kept.lines[0], std::string(200 * 1024, 'x'));
+  EXPECT_EQ(kept.lines[1], "long end");
+  EXPECT_THAT(next.lines, ElementsAre("short", "end"));
+
+  for (int round = 0; round < 2; ++round) {  // the first page's memory is read into, then the second's
+    EXPECT_THAT(scratch.Get(Url("/short")).lines, ElementsAre("short", "end"));
+  }
+  EXPECT_EQ(scratch.Get(Url("/long")).lines.size(), 2u);
+}
+
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {
   StopRequest stop;
   scratch.WatchStopRequest(stop);

@@ -27,6 +27,17 @@ TEST(ReadLinesTest, ReadsTheWholeFileAsLines) {
   EXPECT_EQ(ReadLines(dir / "missing.dat"), Lines{});
 }
 
+// A text read into again holds the file alone, never bytes of what it held.
+TEST(ReadFileIntoTest, ReplacesWhatTheTextHeld) {
+  testing::TempDir dir;
+  testing::WriteFileBytes(dir / "short.dat", "short");
+  std::string text(300 * 1024, 'x');
+  EXPECT_TRUE(ReadFileInto(dir / "short.dat", text));
+  EXPECT_EQ(text, "short");
+  EXPECT_FALSE(ReadFileInto(dir / "missing.dat", text));
+  EXPECT_EQ(text, "");
+}
+
 // A write broken off leaves at most a part of the file beside it (".new");
 // the file itself is the old one or the new one, never a mix.
 TEST(WriteFileAtomicallyTest, ReplacesTheFileWholeOrNotAtAll) {

@@ -33,6 +33,14 @@ TEST(FacilityLabelIndexTest, ComparesWholeLabelsIgnoringLetterCaseOnly) {
   for (const auto& [label, field] : cases) EXPECT_EQ(FacilityLabelIndex(label), field) << label;
 }
 
+// The comparison ends equal where both texts end or turn malformed together.
+TEST(FacilityLabelIndexTest, MalformedTextEndsTheComparison) {
+  const std::pair<std::string, int> cases[] = {
+      {"FAX\x80", 8}, {"FAX\x80X", 8}, {"住所\xE6\x9D", 5}, {"FA\x80", -1}, {"FAXX", -1}, {"\x80", -1},
+  };
+  for (const auto& [label, field] : cases) EXPECT_EQ(FacilityLabelIndex(label), field) << label;
+}
+
 TEST(CorporationLabelIndexTest, ComparesWholeLabelsIgnoringLetterCaseOnly) {
   const std::pair<std::string, int> cases[] = {
       {"法人等の種類", 21},

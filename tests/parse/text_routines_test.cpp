@@ -44,6 +44,16 @@ TEST(Cp932Test, EncodesShiftJisBytes) {
   EXPECT_EQ(FromShiftJis("\x8E\x96\x8B\xC6\x8F\x8A\x96\xBC"), "事業所名");
 }
 
+// Most characters take a shorter way than the two tables; every one must end
+// where the tables lead.
+TEST(Cp932Test, ThroughCp932IsTheWayThereAndBack) {
+  for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+    const auto code = UnicodeToCp932(ch);
+    const auto back = code ? Cp932ToUnicode(*code) : std::nullopt;
+    ASSERT_EQ(ThroughCp932(ch), back ? *back : U'?') << std::hex << static_cast<std::uint32_t>(ch);
+  }
+}
+
 TEST(Cp932Test, AsciiMapsToItself) {
   for (char32_t ch = 0; ch < 0x80; ++ch) {
     ASSERT_EQ(UnicodeToCp932(ch), static_cast<std::uint16_t>(ch));
@@ -99,6 +109,29 @@ TEST(LinePrefixTest, FirstThreeCharactersOfTrimmedLine) {
   EXPECT_EQ(LinePrefix("   <td class"), "<td");
   EXPECT_EQ(LinePrefix("\t<a"), "<a");
   EXPECT_EQ(LinePrefix(""), "");
+}
+
+TEST(ContainsMarkerTest, FindsTheMarkerAnywhereInTheLine) {
+  const struct {
+    std::string line;
+    std::string marker;
+    bool contained;
+  } cases[] = {
+      {"<td class=\"tb04_td_up\">", "tb04_td_up", true},
+      {"<td class=\"tb04_td_down title_string\">", "tb04_td_up", false},
+      {"tb04_td_do tb04_td_up", "tb04_td_up", true},  // an earlier near miss
+      {"tb04_td_up", "tb04_td_up", true},
+      {"tb04_td_u", "tb04_td_up", false},
+      {"04_td_up", "tb04_td_up", false},  // the marker's anchor too near the start
+      {"<td bgcolor=#ff8181>", "#ff8181", true},
+      {"<td class=\"x\" colspan=\"2\">", "colspan=", true},
+      {"<td class=\"x\">", "colspan=", false},
+      {"<form>", "form", true},  // letters only
+      {"<for>", "form", false},
+      {"", "_TOKEN", false},
+      {"anything", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContainsMarker(c.line, c.marker), c.contained) << c.line << " / " << c.marker;
 }
 
 // Page lines around a label at index 0; the last line is never read.
