@@ -14,9 +14,7 @@ std::string EngineMessage(sqlite3* connection) { return sqlite3_errmsg(connectio
 // Whether the rest of a statement text holds nothing but blanks and
 // semicolons (a zero byte ends the text the engine reads, so it does not count
 // as blank).
-bool IsStatementEnd(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n;") == std::string_view::npos;
-}
+bool IsStatementEnd(std::string_view text) { return text.find_first_not_of(" \t\r\n;") == std::string_view::npos; }
 
 // Whether the open file has been deleted, renamed or replaced since it was
 // opened; the connection then reads a file that is no longer the database.

@@ -33,8 +33,7 @@ std::string TownsStatement(int areaMode, const std::vector<AreaItem>& areas) {
 }  // namespace
 
 std::vector<std::string> LoadAreaList(AreaDatabase& database, int comboIndex) {
-  const std::string statement =
-      comboIndex > 0 ? PrefectureCitiesStatement(comboIndex) : AllPrefecturesStatement();
+  const std::string statement = comboIndex > 0 ? PrefectureCitiesStatement(comboIndex) : AllPrefecturesStatement();
   std::vector<std::string> names;
   for (const AreaDatabase::Row& row : database.Query(statement)) names.push_back(row.Field("AreaName"));
   return names;

@@ -44,8 +44,8 @@ std::string CityTownsStatement(const std::vector<std::string>& cityNames, int ar
   const std::string conditions =
       AnyOf(cityNames, [](const std::string& name) { return "T01_CITY.CityName = " + QuotedText(name); });
   if (conditions.empty()) return {};
-  return std::string(kTownColumns) + "((" + conditions + ") AND (T00_AREA.AreaID = " + std::to_string(areaId) +
-         "))" + std::string(kTownOrder);
+  return std::string(kTownColumns) + "((" + conditions + ") AND (T00_AREA.AreaID = " + std::to_string(areaId) + "))" +
+         std::string(kTownOrder);
 }
 
 std::string DeleteCitiesStatement() { return "DELETE FROM T01_CITY"; }

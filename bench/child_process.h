@@ -17,10 +17,10 @@
 namespace kazerune::bench {
 
 struct ChildUsage {
-  int exitCode = -1;       // -1 when it did not start or did not exit normally
+  int exitCode = -1;  // -1 when it did not start or did not exit normally
   double wallSeconds = 0;
-  double cpuSeconds = 0;   // user + system
-  double peakRssMb = 0;    // ru_maxrss, in MiB
+  double cpuSeconds = 0;  // user + system
+  double peakRssMb = 0;   // ru_maxrss, in MiB
 };
 
 class ChildLauncher {

@@ -159,16 +159,16 @@ struct SiteMode {
 
 constexpr SiteMode kModes[] = {
     {"Site that keeps its connections alive; CA given by --ca-file", LoopbackSite::Connections::KeptAlive, false},
-    {"Site that closes every connection; CA given as CaFile in [Site] of db/zrk.ini",
-     LoopbackSite::Connections::Closed, true},
+    {"Site that closes every connection; CA given as CaFile in [Site] of db/zrk.ini", LoopbackSite::Connections::Closed,
+     true},
 };
 
 // The figures of one site.
 struct ModeFigures {
-  CrawlRun small{kSmallRunTowns, kSmallRunTowns * kFacilitiesPerTown, {}};
-  CrawlRun large{kTowns, kTowns * kFacilitiesPerTown, {}};
-  ChildUsage curl;       // over the GET requests of the large run
-  double fetchMs = 0;    // CPU per facility of the requests alone, in this process
+  CrawlRun small{kSmallRunTowns, kSmallRunTowns* kFacilitiesPerTown, {}};
+  CrawlRun large{kTowns, kTowns* kFacilitiesPerTown, {}};
+  ChildUsage curl;     // over the GET requests of the large run
+  double fetchMs = 0;  // CPU per facility of the requests alone, in this process
 };
 
 void KeepBest(ChildUsage& best, const ChildUsage& usage, bool first) {
@@ -200,11 +200,16 @@ std::vector<std::string> CliArguments(const SiteMode& mode, const std::vector<Be
   std::string cities;
   for (int t = 0; t < townCount; ++t) cities += (t == 0 ? "" : ",") + towns[t].name;
   std::vector<std::string> arguments = {(programFolder / "kazerune-cli").string(),
-                                        "--out", (programFolder / "out.csv").string(),
-                                        "--prefecture", std::to_string(kBenchPrefecture),
-                                        "--cities", cities,
-                                        "--site", site.HttpsHost(),
-                                        "--pause-ms", "0"};
+                                        "--out",
+                                        (programFolder / "out.csv").string(),
+                                        "--prefecture",
+                                        std::to_string(kBenchPrefecture),
+                                        "--cities",
+                                        cities,
+                                        "--site",
+                                        site.HttpsHost(),
+                                        "--pause-ms",
+                                        "0"};
   if (!mode.caFileInSettings) arguments.insert(arguments.end(), {"--ca-file", site.CaFile()});
   return arguments;
 }
@@ -225,8 +230,8 @@ bool RunKazeruneCli(ChildLauncher& launcher, const SiteMode& mode, const std::ve
     const std::string csv = ReadFileBytes(programFolder / "out.csv");
     const std::size_t rows = SplitRows(csv).size() - 1;
     if (rows != static_cast<std::size_t>(run.facilities) || expectedCsv.compare(0, csv.size(), csv) != 0) {
-      std::fprintf(stderr, "kazerune-cli wrote %zu rows for %d facilities, or other values than the parsers\n",
-                   rows, run.facilities);
+      std::fprintf(stderr, "kazerune-cli wrote %zu rows for %d facilities, or other values than the parsers\n", rows,
+                   run.facilities);
       return false;
     }
     KeepBest(run.best, usage, round == 0);
@@ -294,17 +299,17 @@ void PrintRuns(const ModeFigures& figures) {
   const auto requests = [](const CrawlRun& run) {
     return std::to_string(run.towns) + " / " + std::to_string(2 * run.towns + 2 * run.facilities);
   };
-  std::printf("%-30s %18s %18s %18s\n", "towns / requests", requests(small).c_str(), requests(large).c_str(),
-              (std::to_string(large.towns) + " / " + std::to_string(large.towns + 2 * large.facilities) + " GET")
-                  .c_str());
+  std::printf(
+      "%-30s %18s %18s %18s\n", "towns / requests", requests(small).c_str(), requests(large).c_str(),
+      (std::to_string(large.towns) + " / " + std::to_string(large.towns + 2 * large.facilities) + " GET").c_str());
   std::printf("%-30s %18.2f %18.2f %18.2f\n", "wall time (s)", small.best.wallSeconds, large.best.wallSeconds,
               curl.wallSeconds);
   std::printf("%-30s %18.1f %18.1f %18.1f\n", "facilities per second", small.facilities / small.best.wallSeconds,
               large.facilities / large.best.wallSeconds, large.facilities / curl.wallSeconds);
-  std::printf("%-30s %18.3f %18.3f %18.3f\n", "CPU per facility (ms)", CpuMsPerFacility(small),
-              CpuMsPerFacility(large), CpuMsPerFacility(curl, large.facilities));
-  std::printf("%-30s %18.1f %18.1f %18.1f\n", "peak resident memory (MB)", small.best.peakRssMb,
-              large.best.peakRssMb, curl.peakRssMb);
+  std::printf("%-30s %18.3f %18.3f %18.3f\n", "CPU per facility (ms)", CpuMsPerFacility(small), CpuMsPerFacility(large),
+              CpuMsPerFacility(curl, large.facilities));
+  std::printf("%-30s %18.1f %18.1f %18.1f\n", "peak resident memory (MB)", small.best.peakRssMb, large.best.peakRssMb,
+              curl.peakRssMb);
 }
 
 void PrintCpuShares(const ModeFigures& figures, double parseMs) {
@@ -318,8 +323,8 @@ void PrintCpuShares(const ModeFigures& figures, double parseMs) {
   std::printf("  %-46s %8.3f\n", "fetch alone (the run's requests, per facility)", figures.fetchMs);
   std::printf("  %-46s %8.3f\n", "beyond the fetch (whole run - fetch alone)", beyondFetchMs);
   std::printf("  %-46s %8.3f\n", "parsers and row alone", parseMs);
-  std::printf("Goal: CPU per facility at most %.2f times curl's (%.2f times): %s\n", kCurlRatioGoal,
-              wholeMs / curlMs, wholeMs <= kCurlRatioGoal * curlMs ? "met" : "MISSED");
+  std::printf("Goal: CPU per facility at most %.2f times curl's (%.2f times): %s\n", kCurlRatioGoal, wholeMs / curlMs,
+              wholeMs <= kCurlRatioGoal * curlMs ? "met" : "MISSED");
   std::printf("Goal: under %.0f ms of CPU per facility beyond the fetch: %s\n", kCpuGoalMs,
               beyondFetchMs < kCpuGoalMs ? "met" : "MISSED");
 }
@@ -364,9 +369,10 @@ int main(int argc, char** argv) {
   const double parseMs =
       ParseAlone(pages, "www.wam.go.jp", allLinks, programFolder / "parsed.csv") * 1000.0 / allLinks.size();
 
-  std::printf("Crawl by kazerune-cli of the loopback site over HTTPS, pause 0, detail pages of %.1f KB on average,\n"
-              "beside curl fetching the run's GET requests in one process\n",
-              static_cast<double>(bench.DetailPageBytes()) / 1024.0);
+  std::printf(
+      "Crawl by kazerune-cli of the loopback site over HTTPS, pause 0, detail pages of %.1f KB on average,\n"
+      "beside curl fetching the run's GET requests in one process\n",
+      static_cast<double>(bench.DetailPageBytes()) / 1024.0);
   std::printf("(figures of each process alone; best of %d rounds, highest peak memory)\n", rounds);
   for (const SiteMode& mode : kModes) {
     ModeFigures figures;

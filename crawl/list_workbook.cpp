@@ -119,11 +119,11 @@ class SheetWriter {
   }
 
   void WriteText(int row, int column, const std::string& text, lxw_format* format) {
-    const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row),
-                                                   static_cast<lxw_col_t>(column), text.c_str(), format);
+    const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                                   text.c_str(), format);
     if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-      throw std::runtime_error(AtRow("「" + std::string(ColumnName(column)) +
-                                     "」の値が Excel のセルに入る 32,767 文字を超えています"));
+      throw std::runtime_error(
+          AtRow("「" + std::string(ColumnName(column)) + "」の値が Excel のセルに入る 32,767 文字を超えています"));
     }
     if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
       throw std::runtime_error(AtRow("Excel のシートに入る 1,048,576 行を超えています"));

@@ -113,11 +113,11 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(csvFile, error);
-  const std::string reason = error                         ? "出力ファイルが見つかりません"
-                             : size < journal.length        ? "出力ファイルが中断した時より短くなっています"
+  const std::string reason = error                   ? "出力ファイルが見つかりません"
+                             : size < journal.length ? "出力ファイルが中断した時より短くなっています"
                              : !digest.AddFileUpTo(csvFile, journal.length) ? "出力ファイルを読めません"
                              : digest.Hex() != journal.sha256 ? "出力ファイルの中身が中断した時と違います"
-                                                             : "";
+                                                              : "";
   if (reason.empty()) return reason;
   return reason + ": " + csvFile.string() + "\n続きからは再開できません (ファイルはそのままです)。";
 }

@@ -43,7 +43,7 @@ class RunJournal {
   RunContext& run_;
   ResumeJournal journal_;
   std::size_t finished_ = 0;  // units finished, recorded or not
-  Sha256Digest digest_;  // of the CSV file's bytes up to the journal's length
+  Sha256Digest digest_;       // of the CSV file's bytes up to the journal's length
 };
 
 }  // namespace kazerune

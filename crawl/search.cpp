@@ -43,8 +43,7 @@ std::string GetToken(RunContext& run) {
   return token;
 }
 
-std::string SearchFormBody(const std::string& token, const std::string& townCode,
-                           const std::string& serviceParameter) {
+std::string SearchFormBody(const std::string& token, const std::string& townCode, const std::string& serviceParameter) {
   return "&_FRAMEID=root&_TARGETID=root&_TOKEN=" + PercentEncoded(token) +
          "&_FORMID=COP000101&vo_headVO_townCode=" + townCode +
          "&vo_headVO_searchKbn=1&vo_headVO_selectService=" + serviceParameter + "&sort=_asc";

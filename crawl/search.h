@@ -34,8 +34,7 @@ std::string PercentEncoded(std::string_view text);
 
 // The search form body; the token is percent-encoded where it holds anything
 // but letters, digits and "-._~".
-std::string SearchFormBody(const std::string& token, const std::string& townCode,
-                           const std::string& serviceParameter);
+std::string SearchFormBody(const std::string& token, const std::string& townCode, const std::string& serviceParameter);
 
 // Fetches one facility of the current list: counts it, shows the status, and
 // has its two pages parsed and its row written (the service page only when no

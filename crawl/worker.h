@@ -17,9 +17,9 @@ class WorkerHost;
 
 // What a run needs besides the window's inputs.
 struct RunEnvironment {
-  SiteAccess& site;                    // every request of the run
-  SiteConfig config;                   // the site's host, for the URLs
-  std::filesystem::path scratchFile;   // db/tmp.dat beside the executable
+  SiteAccess& site;                                     // every request of the run
+  SiteConfig config;                                    // the site's host, for the URLs
+  std::filesystem::path scratchFile;                    // db/tmp.dat beside the executable
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
 };
 

@@ -95,13 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pos = 0;
   const std::optional<Record> header = ReadRecord(text, pos);
   Require(header && header->size() == static_cast<std::size_t>(columns), "the header has a value for each column");
-  for (int field = 0; field < columns; ++field) Require((*header)[field] == ColumnName(field), "the header names the columns");
+  for (int field = 0; field < columns; ++field)
+    Require((*header)[field] == ColumnName(field), "the header names the columns");
 
   const std::optional<Record> row = ReadRecord(text, pos);
   Require(row && row->size() == static_cast<std::size_t>(columns), "the row has a value for each column");
   Require(pos == text.size(), "the file ends with the row");
   for (int field = 0; field < columns; ++field) {
-    if (IsProgramText(fields[field])) Require((*row)[field] == fields[field], "a value in program text comes back unchanged");
+    if (IsProgramText(fields[field]))
+      Require((*row)[field] == fields[field], "a value in program text comes back unchanged");
   }
   return 0;
 }

@@ -9,8 +9,7 @@ using namespace kazerune::fuzz;
 namespace {
 
 // The fields the facility page fills; every other one is left as it is.
-const std::set<int> kPageFields = {0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                   21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+const std::set<int> kPageFields = {0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 }  // namespace
 

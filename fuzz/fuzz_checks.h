@@ -43,9 +43,7 @@ inline bool IsValidUtf8(std::string_view text) {
 
 // Program text: valid UTF-8 of characters that code page 932 holds, which the
 // CSV file therefore gives back unchanged.
-inline bool IsProgramText(std::string_view text) {
-  return IsValidUtf8(text) && FromShiftJis(ToShiftJis(text)) == text;
-}
+inline bool IsProgramText(std::string_view text) { return IsValidUtf8(text) && FromShiftJis(ToShiftJis(text)) == text; }
 
 inline bool IsTrimmed(std::string_view text) { return Trimmed(text) == text; }
 

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<kazerune::ResumeJournal> journal = kazerune::ReadResumeJournal(text);
   if (!journal) return 0;
   if (journal->done > journal->units.size() || journal->sha256.size() != 64) std::abort();
-  const std::optional<kazerune::ResumeJournal> again = kazerune::ReadResumeJournal(kazerune::ResumeJournalText(*journal));
+  const std::optional<kazerune::ResumeJournal> again =
+      kazerune::ReadResumeJournal(kazerune::ResumeJournalText(*journal));
   if (!again || *again != *journal) std::abort();
   return 0;
 }

@@ -18,9 +18,8 @@ namespace kazerune::gui {
 namespace {
 
 bool SameName(std::string_view left, std::string_view right) {
-  return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
-    return std::tolower(a) == std::tolower(b);
-  });
+  return std::ranges::equal(left, right,
+                            [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 bool IsComment(std::string_view line) {
@@ -92,9 +91,7 @@ class IniText {
 
  private:
   // Text of the program in the file's encoding.
-  std::string Encoded(const std::string& utf8) const {
-    return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8;
-  }
+  std::string Encoded(const std::string& utf8) const { return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8; }
 
   std::vector<std::string> lines_;
 #ifdef _WIN32

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   // save dialog. The texts are Qt's own, or those deployed beside the program.
   QTranslator standardTexts;
   if (standardTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-      standardTexts.load(QStringLiteral("qtbase_ja"), QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))) {
+      standardTexts.load(QStringLiteral("qtbase_ja"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))) {
     QCoreApplication::installTranslator(&standardTexts);
   }
   DesktopMessageHelper messages;

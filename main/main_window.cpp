@@ -44,7 +44,8 @@ void TFrmMain::showEvent(QShowEvent* event) {
 
 // The start-up check runs from the event loop, once the window is visible.
 void TFrmMain::FormShow() {
-  QMetaObject::invokeMethod(this, [this] { Guarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Guarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::StartupCheck() {

@@ -60,7 +60,8 @@ class TFrmMain::RefreshLock {
 
 void TFrmMain::AreaUpdateShortcut() {
   if (btnCancel->isEnabled() || FThread || FRefreshing) return;
-  if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion)) return;
+  if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion))
+    return;
   btnAreaUpdateClick();
 }
 

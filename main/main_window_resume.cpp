@@ -22,8 +22,8 @@ TFrmMain::RunStart TFrmMain::ChooseRunStart() {
   const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
   if (!journal || !SameSelection(*journal, ReadRunInputs())) return RunStart::Fresh;
   const MessageAnswer answer =
-      services_.messages.Show(this, QStringLiteral("前回中断した取得の続きから再開しますか？"), QStringLiteral("再開確認"),
-                              MsgYesNoCancel | MsgIconQuestion | MsgTopmost);
+      services_.messages.Show(this, QStringLiteral("前回中断した取得の続きから再開しますか？"),
+                              QStringLiteral("再開確認"), MsgYesNoCancel | MsgIconQuestion | MsgTopmost);
   if (answer == MessageAnswer::No) return RunStart::Fresh;
   if (answer != MessageAnswer::Yes) return RunStart::None;
   if (const std::string change = CsvChangeSince(*journal, csvFile); !change.empty()) {

@@ -61,7 +61,8 @@ QString WithCsvExtension(const QString& path) {
 
 void TFrmMain::btnActionClick() {
   if (cmbArea->currentIndex() > 0 && chkNew->isChecked()) {
-    Tell(QStringLiteral("新着情報の取得は市区町村ごとには指定できません。\r\n全都道府県一覧から都道府県を指定してください。"),
+    Tell(QStringLiteral(
+             "新着情報の取得は市区町村ごとには指定できません。\r\n全都道府県一覧から都道府県を指定してください。"),
          QStringLiteral("Error"), MsgOk | MsgIconInformation);
     return;
   }
@@ -74,8 +75,9 @@ void TFrmMain::btnActionClick() {
     return;
   }
   FSaveFileName = QStringLiteral("障害者福祉施設一覧.csv");
-  const std::optional<QString> chosen = services_.saveDialog.Execute(
-      this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), FSaveFileName});
+  const std::optional<QString> chosen =
+      services_.saveDialog.Execute(this, {QStringLiteral("取得情報の保存先を指定してください"),
+                                          QStringLiteral("CSVファイル (*.csv)|*.csv"), FSaveFileName});
   if (!chosen) return;
   FSaveFileName = WithCsvExtension(*chosen);
   const RunStart start = ChooseRunStart();
@@ -109,7 +111,8 @@ RunInputs TFrmMain::ReadRunInputs() const {
   RunInputs inputs;
   inputs.outputPath = LocalPath(FSaveFileName);
   inputs.newInfo = chkNew->isChecked();
-  for (int index = 0; index < clstService->Count(); ++index) inputs.servicesChecked.push_back(clstService->Checked(index));
+  for (int index = 0; index < clstService->Count(); ++index)
+    inputs.servicesChecked.push_back(clstService->Checked(index));
   inputs.areaMode = cmbArea->currentIndex();
   for (int index = 0; index < clstArea->Count(); ++index) {
     inputs.areas.push_back({clstArea->ItemText(index).toStdString(), clstArea->Checked(index)});
@@ -175,8 +178,8 @@ void TFrmMain::CompleteRun(int status) {
   }
   if (status == kRunning) {
     CallForAttention(*this);
-    if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"), QStringLiteral("処理確認"),
-            MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
+    if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"),
+            QStringLiteral("処理確認"), MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
       if (QFileInfo::exists(FSaveFileName)) {
         services_.openFile(FSaveFileName);
       } else {

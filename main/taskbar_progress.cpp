@@ -34,11 +34,16 @@ bool SystemHasTaskbarProgress() {
 
 TBPFLAG FlagOf(TTaskbarProgressState state) {
   switch (state) {
-    case tbpsIndeterminate: return TBPF_INDETERMINATE;
-    case tbpsNormal: return TBPF_NORMAL;
-    case tbpsError: return TBPF_ERROR;
-    case tbpsPaused: return TBPF_PAUSED;
-    case tbpsNone: break;
+    case tbpsIndeterminate:
+      return TBPF_INDETERMINATE;
+    case tbpsNormal:
+      return TBPF_NORMAL;
+    case tbpsError:
+      return TBPF_ERROR;
+    case tbpsPaused:
+      return TBPF_PAUSED;
+    case tbpsNone:
+      break;
   }
   return TBPF_NOPROGRESS;
 }
@@ -76,9 +81,9 @@ bool sessionBusReady = false;
 // The launcher entry of the program's desktop file.
 void SendLauncherUpdate(const QVariantMap& properties) {
   if (!sessionBusReady) return;
-  QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/kazerune"),
-                                                   QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                   QStringLiteral("Update"));
+  QDBusMessage update =
+      QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/kazerune"),
+                                 QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
   update << QStringLiteral("application://kazerune.desktop") << properties;
   QDBusConnection::sessionBus().send(update);
 }

@@ -268,8 +268,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   CURL* curl = handles_->easy.get();
   BodyFile body(file);
   const ResetAfterRequest reset(curl);
-  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_,
-                                  handles_->errorText};
+  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_, handles_->errorText};
   const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), body);
   if (set != CURLE_OK) {
     result.error = Failed(set, curl_easy_strerror(set));

@@ -69,7 +69,8 @@ std::string FailureText(const RequestFailure& failure) {
 }
 
 std::string FailureDetails(const RequestFailure& failure) {
-  std::string details = "HTTP ステータス: " + (failure.status == 0 ? std::string("なし") : std::to_string(failure.status));
+  std::string details =
+      "HTTP ステータス: " + (failure.status == 0 ? std::string("なし") : std::to_string(failure.status));
   if (failure.curlCode != CURLE_OK) {
     details += "\nlibcurl のエラー " + std::to_string(failure.curlCode) + ": " + failure.error;
   }

@@ -25,10 +25,10 @@ inline constexpr std::size_t kFailureCauseCount = 7;
 // libcurl's error.
 struct RequestFailure {
   FailureCause cause = FailureCause::Other;
-  std::string host;    // as in the URL: the name, and ":port" when one was given
-  long status = 0;     // 0 when no response began
-  int curlCode = 0;    // libcurl's result code; 0 when the transfer completed
-  std::string error;   // libcurl's message; empty when the transfer completed
+  std::string host;   // as in the URL: the name, and ":port" when one was given
+  long status = 0;    // 0 when no response began
+  int curlCode = 0;   // libcurl's result code; 0 when the transfer completed
+  std::string error;  // libcurl's message; empty when the transfer completed
 };
 
 // The failure of a request that got no complete response or a server error.

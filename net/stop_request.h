@@ -13,7 +13,9 @@ class StopRequest {
   void Request() noexcept { requested_.store(true, std::memory_order_relaxed); }
   bool Requested() const noexcept { return requested_.load(std::memory_order_relaxed); }
   // The request as the page readers ask it.
-  StopPoll Poll() const { return [this] { return Requested(); }; }
+  StopPoll Poll() const {
+    return [this] { return Requested(); };
+  }
 
  private:
   std::atomic<bool> requested_{false};

@@ -9,7 +9,7 @@ namespace kazerune {
 // A municipality as a prefecture's city list on the disclosure site gives it,
 // in program text.
 struct ListedCity {
-  std::string cityId;    // the site's town code
+  std::string cityId;  // the site's town code
   std::string cityName;
 };
 

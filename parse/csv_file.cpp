@@ -42,7 +42,8 @@ void CsvFile::OpenAt(const std::filesystem::path& path, std::uint64_t length) {
   Close();
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size < length) throw std::runtime_error("CSVファイルが見つからないか、短くなっています: " + Utf8Path(path));
+  if (error || size < length)
+    throw std::runtime_error("CSVファイルが見つからないか、短くなっています: " + Utf8Path(path));
   std::filesystem::resize_file(path, length, error);
   if (error) throw std::runtime_error("CSVファイルを元の長さに戻せません: " + Utf8Path(path));
   OpenFile(path, true);

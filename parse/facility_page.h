@@ -15,8 +15,7 @@ namespace kazerune {
 // the page lacks is left as it is. Reading ends after the corporation's
 // foundation date, the page's last value, and after any line (or inside a
 // value, keeping what it gathered) once `stopped` says so.
-void ReadFacilityPage(const PageLines& lines, FacilityFields& fields,
-                      const StopPoll& stopped = NeverStop);
+void ReadFacilityPage(const PageLines& lines, FacilityFields& fields, const StopPoll& stopped = NeverStop);
 
 // The field of a facility label (5 to 13), or -1.
 int FacilityLabelIndex(std::string_view label);

@@ -7,8 +7,8 @@
 namespace kazerune {
 
 inline constexpr int kFacilityFieldCount = 34;
-inline constexpr int kCsvColumns = 33;           // fields 0 to 32
-inline constexpr int kCsvColumnsNewInfo = 34;    // with field 33, the new-information date
+inline constexpr int kCsvColumns = 33;         // fields 0 to 32
+inline constexpr int kCsvColumnsNewInfo = 34;  // with field 33, the new-information date
 inline constexpr int kNameField = 0;
 inline constexpr int kOfficeNumberField = 12;
 inline constexpr int kPageUrlField = 32;

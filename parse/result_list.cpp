@@ -8,9 +8,7 @@ namespace kazerune {
 
 namespace {
 
-bool IsTokenLine(std::string_view rawLine) {
-  return LinePrefix(rawLine) == "<fo" && ContainsMarker(rawLine, "_TOKEN");
-}
+bool IsTokenLine(std::string_view rawLine) { return LinePrefix(rawLine) == "<fo" && ContainsMarker(rawLine, "_TOKEN"); }
 
 // The value after "_TOKEN": from the second character after the next "="
 // (the "=" and the opening quote are dropped) up to the next double quote.

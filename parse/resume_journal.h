@@ -17,15 +17,15 @@ inline constexpr int kResumeJournalVersion = 1;
 // and the CSV file as it stood then.
 struct ResumeJournal {
   bool newInfo = false;
-  int areaMode = 0;                    // 0 all prefectures, k the k-th prefecture with its cities
-  std::vector<std::string> areas{};    // texts of the ticked area items, in list order
-  std::vector<std::string> services{}; // site codes of the ticked services, in list order
+  int areaMode = 0;                     // 0 all prefectures, k the k-th prefecture with its cities
+  std::vector<std::string> areas{};     // texts of the ticked area items, in list order
+  std::vector<std::string> services{};  // site codes of the ticked services, in list order
   // Towns as "CityID,caption"; in new-information mode prefectures as "number,name".
   std::vector<std::string> units{};
-  std::size_t done = 0;                // units finished
-  std::uint64_t rows = 0;              // facility rows in the file's first `length` bytes
-  std::uint64_t length = 0;            // bytes of the CSV file after the last finished unit
-  std::string sha256{};                // of those bytes, 64 lower-case hexadecimal digits
+  std::size_t done = 0;      // units finished
+  std::uint64_t rows = 0;    // facility rows in the file's first `length` bytes
+  std::uint64_t length = 0;  // bytes of the CSV file after the last finished unit
+  std::string sha256{};      // of those bytes, 64 lower-case hexadecimal digits
 
   bool operator==(const ResumeJournal&) const = default;
 };

@@ -35,8 +35,8 @@ bool IsServiceLabelLine(std::string_view rawLine) {
 
 // Stores the value of the label on line i. The facility page's values come
 // first: a field that already holds text keeps it.
-void ReadServiceValue(const PageLines& lines, std::size_t i, const StopPoll& stopped,
-                      FacilityFields& fields, int field) {
+void ReadServiceValue(const PageLines& lines, std::size_t i, const StopPoll& stopped, FacilityFields& fields,
+                      int field) {
   const ValueVariant variant = field == kMailAddressField ? ValueVariant::MailAddress : ValueVariant::ServiceLabel;
   const std::string value = CollectValue(lines, i, variant, stopped);
   if (field == kLocationField) {

@@ -13,8 +13,7 @@ namespace kazerune {
 // facility page's values come first: a field that already holds text keeps
 // it; the location gives only the postal code. Reading ends after any line
 // (or inside a value, keeping what it gathered) once `stopped` says so.
-void ReadServicePage(const PageLines& lines, FacilityFields& fields,
-                     const StopPoll& stopped = NeverStop);
+void ReadServicePage(const PageLines& lines, FacilityFields& fields, const StopPoll& stopped = NeverStop);
 
 // The field of a service label, or -1.
 int ServiceLabelIndex(std::string_view label);

@@ -31,8 +31,8 @@ bool WrittenCsvReader::Next(FacilityFields& fields) {
   rowLine_ = line_;
   const int count = ReadLine(fields);
   if (count != valueCount_) {
-    throw WrittenCsvError(rowLine_, "値が " + std::to_string(count) + " 個あります (見出しは " +
-                                        std::to_string(valueCount_) + " 個)");
+    throw WrittenCsvError(
+        rowLine_, "値が " + std::to_string(count) + " 個あります (見出しは " + std::to_string(valueCount_) + " 個)");
   }
   for (int field = count; field < kFacilityFieldCount; ++field) fields[field].clear();
   return true;

@@ -36,8 +36,7 @@ struct Town {
 int AreaIdOf(std::string_view text) {
   int areaId = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), areaId);
-  if (error != std::errc() || end != text.data() + text.size() || areaId < 1 ||
-      areaId > kazerune::kPrefectureCount) {
+  if (error != std::errc() || end != text.data() + text.size() || areaId < 1 || areaId > kazerune::kPrefectureCount) {
     throw std::runtime_error("bad prefecture number \"" + std::string(text) + "\"");
   }
   return areaId;

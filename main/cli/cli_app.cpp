@@ -78,7 +78,8 @@ std::vector<AreaItem> CheckedAreas(const CliOptions& options, AreaDatabase& data
   CheckPrefecture(options.prefecture);
   for (const std::string& name : LoadAreaList(database, options.prefecture)) areas.push_back({name, false});
   for (const std::string& city : options.cities) {
-    const auto found = std::find_if(areas.begin(), areas.end(), [&city](const AreaItem& item) { return item.text == city; });
+    const auto found =
+        std::find_if(areas.begin(), areas.end(), [&city](const AreaItem& item) { return item.text == city; });
     if (found == areas.end()) {
       throw BadArguments("都道府県 " + std::to_string(options.prefecture) + " に市区町村がありません: " + city);
     }
@@ -166,23 +167,26 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   environment.watcher(nullptr);
 
   std::ostream& err = environment.err;
-  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount << "  失敗したリクエスト: "
-      << FailedRequests(site.Failures()) << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
+  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount
+      << "  失敗したリクエスト: " << FailedRequests(site.Failures())
+      << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
   if (!worker.FailureMessage().empty()) {
     return StoppedEarly(options, err, "エラー: " + worker.FailureMessage(), kExitFailure);
   }
   if (worker.Terminated()) {
-    return StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。", kExitCancelled);
+    return StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。",
+                        kExitCancelled);
   }
   if (flags.FRowWritten == kSiteUnreachable) {
     return StoppedEarly(options, err, "公表サイトに接続できませんでした。\n" + LastFailureLines(site.Failures()),
                         kExitSiteUnreachable);
   }
   if (flags.FRowWritten == kSitePagesUnreadable) {
-    return StoppedEarly(options, err,
-                        "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
-                        "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。",
-                        kExitPagesUnreadable);
+    return StoppedEarly(
+        options, err,
+        "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
+        "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。",
+        kExitPagesUnreadable);
   }
   if (site.Failures().Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(site.Failures());
   if (flags.FRowWritten == kNoRowWritten) {

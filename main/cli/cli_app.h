@@ -30,7 +30,7 @@ struct CliEnvironment {
   std::filesystem::path programFolder;  // holds the db folder (unless --db names another)
   std::ostream& out;
   std::ostream& err;
-  bool terminal;                        // standard error is a terminal
+  bool terminal;  // standard error is a terminal
   Clock& clock;
   WorkerWatcher watcher;
 };

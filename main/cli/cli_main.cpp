@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const kazerune::CliEnvironment environment{
-      kazerune::ProgramFolder(), std::cout, std::cerr, StandardErrorIsTerminal(), kazerune::DefaultClock(), WatchWorker};
+      kazerune::ProgramFolder(), std::cout,  std::cerr, StandardErrorIsTerminal(),
+      kazerune::DefaultClock(),  WatchWorker};
   return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), environment);
 }

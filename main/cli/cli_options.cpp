@@ -20,8 +20,7 @@ constexpr const char* kFooter =
 // A message when --town does not fit; empty when it fits.
 std::string CheckTown(const CliOptions& options, bool checkSite, bool townGiven) {
   if (townGiven && !checkSite) return "--town は --check-site と一緒に指定してください。";
-  const bool fiveDigits =
-      options.town.size() == 5 && options.town.find_first_not_of("0123456789") == std::string::npos;
+  const bool fiveDigits = options.town.size() == 5 && options.town.find_first_not_of("0123456789") == std::string::npos;
   if (!fiveDigits) return "--town には市区町村コードを5桁の数字で指定してください (例: 13101)。";
   return {};
 }
@@ -51,7 +50,8 @@ std::string CheckCombination(const CliOptions& options, int actions) {
   }
   if (one && options.cities.empty()) return "--prefecture には --cities で市区町村を指定してください。";
   if (!one && !options.cities.empty()) return "--cities は --prefecture と一緒に指定してください。";
-  if (one && options.newInfo) return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
+  if (one && options.newInfo)
+    return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
   if (options.newInfo && !options.services.empty()) return "--new-info では --services は使えません。";
   return {};
 }
@@ -105,12 +105,13 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
                           ->type_size(2)  // one pair of files ("x 2" would follow the names in the help)
                           ->expected(1)
                           ->type_name("BASE NEW");
-  auto* xlsxOption = app.add_option("--xlsx", options.xlsx,
-                                    "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
-                         ->type_name("FILE");
+  auto* xlsxOption =
+      app.add_option("--xlsx", options.xlsx, "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
+          ->type_name("FILE");
   bool checkSite = false;
-  app.add_flag("--check-site", checkSite,
-               "公表サイトのページを読み取れるか確かめる (入口ページ・町の検索・施設1件を取得し、読み取れた内容を表示)");
+  app.add_flag(
+      "--check-site", checkSite,
+      "公表サイトのページを読み取れるか確かめる (入口ページ・町の検索・施設1件を取得し、読み取れた内容を表示)");
   auto* townOption =
       app.add_option("--town", options.town, "--check-site で検索する市区町村のコード (既定: 13101 千代田区)")
           ->type_name("CODE");

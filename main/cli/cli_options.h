@@ -13,17 +13,17 @@ struct CliOptions {
   Action action = Action::Run;
 
   std::string out;
-  std::vector<int> prefectures;          // all-prefectures mode
-  int prefecture = 0;                    // one-prefecture mode, with cities
+  std::vector<int> prefectures;  // all-prefectures mode
+  int prefecture = 0;            // one-prefecture mode, with cities
   std::vector<std::string> cities;
-  std::vector<std::string> services;     // site codes; empty: all
+  std::vector<std::string> services;  // site codes; empty: all
   bool newInfo = false;
-  bool resume = false;                   // continue the run recorded beside --out
-  bool restart = false;                  // start over although a run is recorded there
-  int listAreasOf = 0;                   // --list-areas N; 0: the prefectures
-  std::vector<std::string> merge;        // --merge BASE NEW
-  std::string xlsx;                      // --xlsx FILE
-  std::string town = "13101";            // --check-site: the town searched (千代田区)
+  bool resume = false;             // continue the run recorded beside --out
+  bool restart = false;            // start over although a run is recorded there
+  int listAreasOf = 0;             // --list-areas N; 0: the prefectures
+  std::vector<std::string> merge;  // --merge BASE NEW
+  std::string xlsx;                // --xlsx FILE
+  std::string town = "13101";      // --check-site: the town searched (千代田区)
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;

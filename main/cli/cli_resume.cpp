@@ -21,7 +21,8 @@ bool SelectionAgrees(const ResumeJournal& journal, const CliOptions& options, co
 
 std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, const RunInputs& fromOptions) {
   if (!ResumeJournalExists(options.out)) {
-    return "再開する取得の記録がありません: " + JournalName(options) + "\n--resume を付けずに実行すると最初から取得します。";
+    return "再開する取得の記録がありません: " + JournalName(options) +
+           "\n--resume を付けずに実行すると最初から取得します。";
   }
   const std::optional<ResumeJournal> journal = LoadResumeJournal(options.out);
   std::optional<RunInputs> inputs;

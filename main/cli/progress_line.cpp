@@ -27,9 +27,7 @@ void ProgressLine::StepTown() { ++town_; }
 
 void ProgressLine::SetStatus(const std::string& status) { status_ = status; }
 
-double ProgressLine::ElapsedSeconds() const {
-  return std::chrono::duration<double>(clock_.Now() - start_).count();
-}
+double ProgressLine::ElapsedSeconds() const { return std::chrono::duration<double>(clock_.Now() - start_).count(); }
 
 std::optional<std::string> ProgressLine::Take(int rows) {
   const Clock::TimePoint now = clock_.Now();

@@ -20,40 +20,50 @@ int FieldsFilled(const FacilityFields& fields) {
 
 std::string StepName(const SiteCheckStep& step, const std::string& townCode) {
   switch (step.stage) {
-    case SiteCheckStage::EntryPage: return "1. 検索の入口ページ: ";
-    case SiteCheckStage::Search: return "2. 市区町村コード " + townCode + " の検索: ";
-    case SiteCheckStage::FacilityPages: break;
+    case SiteCheckStage::EntryPage:
+      return "1. 検索の入口ページ: ";
+    case SiteCheckStage::Search:
+      return "2. 市区町村コード " + townCode + " の検索: ";
+    case SiteCheckStage::FacilityPages:
+      break;
   }
   return "3. 最初の施設の詳細ページ (" + step.fields[kPageUrlField] + "): ";
 }
 
 std::string Understood(const SiteCheckStep& step) {
   switch (step.stage) {
-    case SiteCheckStage::EntryPage: return "受信し、検索に使うトークンを読み取りました。";
+    case SiteCheckStage::EntryPage:
+      return "受信し、検索に使うトークンを読み取りました。";
     case SiteCheckStage::Search:
       return "受信し、施設 " + std::to_string(step.facilitiesListed) + " 件のリンクを読み取りました。";
-    case SiteCheckStage::FacilityPages: break;
+    case SiteCheckStage::FacilityPages:
+      break;
   }
-  return "受信し、事業所名" + Quoted(step.fields[kNameField]) + "、事業所番号" + Quoted(step.fields[kOfficeNumberField]) +
-         "を読み取りました (値のあった項目 " +
+  return "受信し、事業所名" + Quoted(step.fields[kNameField]) + "、事業所番号" +
+         Quoted(step.fields[kOfficeNumberField]) + "を読み取りました (値のあった項目 " +
          std::to_string(FieldsFilled(step.fields)) + "/" + std::to_string(kPageUrlField) + ")。";
 }
 
 std::string NotUnderstood(const SiteCheckStep& step) {
   switch (step.stage) {
-    case SiteCheckStage::EntryPage: return "受信しましたが、検索に使うトークンが見つかりませんでした。";
+    case SiteCheckStage::EntryPage:
+      return "受信しましたが、検索に使うトークンが見つかりませんでした。";
     case SiteCheckStage::Search:
       return "受信しましたが、施設のリンクが見つかりませんでした (施設のある市区町村を --town で指定してください)。";
-    case SiteCheckStage::FacilityPages: break;
+    case SiteCheckStage::FacilityPages:
+      break;
   }
   return "受信しましたが、事業所名も事業所番号も見つかりませんでした。";
 }
 
 std::string StepText(const SiteCheckStep& step, const std::string& townCode) {
   switch (step.outcome) {
-    case SiteCheckOutcome::Understood: return StepName(step, townCode) + Understood(step);
-    case SiteCheckOutcome::NotUnderstood: return StepName(step, townCode) + NotUnderstood(step);
-    case SiteCheckOutcome::NotReached: break;
+    case SiteCheckOutcome::Understood:
+      return StepName(step, townCode) + Understood(step);
+    case SiteCheckOutcome::NotUnderstood:
+      return StepName(step, townCode) + NotUnderstood(step);
+    case SiteCheckOutcome::NotReached:
+      break;
   }
   return StepName(step, townCode) + "応答がありませんでした。";
 }
@@ -72,7 +82,8 @@ int PrintSiteCheck(SiteAccess& site, const SiteConfig& config, const std::string
     case SiteCheckOutcome::NotReached:
       out << "結果: 公表サイトに接続できませんでした。\n";
       return kExitSiteUnreachable;
-    case SiteCheckOutcome::NotUnderstood: break;
+    case SiteCheckOutcome::NotUnderstood:
+      break;
   }
   out << "結果: 公表サイトのページを読み取れません。ページの形式が変わった可能性があります。"
          "プログラムの更新が必要かもしれません。\n";

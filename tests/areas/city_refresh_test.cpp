@@ -15,20 +15,20 @@ namespace kazerune {
 namespace {
 
 using testing::CityListTarget;
-using testing::FakeClock;
-using testing::LoopbackSite;
-using testing::ReadFileBytes;
-using testing::SampleAreaDatabase;
-using testing::SiteAnswer;
-using testing::TownObject;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::FakeClock;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::LoopbackSite;
 using ::testing::Not;
+using testing::ReadFileBytes;
+using testing::SampleAreaDatabase;
+using testing::SiteAnswer;
 using ::testing::StartsWith;
+using testing::TownObject;
 
 // Every call of the refresh as a line: "start 13", "done 13", "NG " + statement.
 struct RecordingObserver : CityRefreshObserver {
@@ -101,7 +101,8 @@ TEST_F(CityRefreshTest, AsksForThe47CityListsInTurnOverPlainHttpWithTheFixedToke
   EXPECT_EQ(clock.Sleeps().size(), 47u) << "one pause after each request";
   EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(result.townsStored, 1);
-  EXPECT_THAT(Rows(), ElementsAre("1 13 13101 千代田区")) << "prefectures that answered without municipalities are left empty";
+  EXPECT_THAT(Rows(), ElementsAre("1 13 13101 千代田区"))
+      << "prefectures that answered without municipalities are left empty";
 }
 
 TEST_F(CityRefreshTest, ListsWithoutAnyMunicipalityLeaveTheOldTableAsItWas) {
@@ -114,16 +115,16 @@ TEST_F(CityRefreshTest, ListsWithoutAnyMunicipalityLeaveTheOldTableAsItWas) {
 }
 
 TEST_F(CityRefreshTest, ReplacesTheTableWithTheMunicipalitiesOfEachFirstLine) {
-  Answer(1,
-         R"([{"designatedCityName":"札幌市","designatedCityNameSelectValue":"01100","prefNameTown":"札幌市中央区",)"
-         R"("prefNameSelectTownValue":"01101","n":1},)"
-         R"({"prefNameTown":" 函館市 ","prefNameSelectTownValue":"01202","n":2},)"
-         R"({"designatedCityName":"札幌市","designatedCityNameSelectValue":"01100","prefNameTown":"",)"
-         R"("prefNameSelectTownValue":"01102","n":3},)"
-         R"({"prefNameTown":"小樽市","prefNameSelectTownValue":"01203"},)"
-         R"({"prefNameTown":"室蘭市","n":5},{"prefNameSelectTownValue":"01206","n":6},)"
-         R"({"prefNameTown":"旭"川"市","prefNameSelectTownValue":"01204","n":7})"
-         "\r\n" + TownObject("釧路市", "01206") + "\r\n");
+  Answer(1, R"([{"designatedCityName":"札幌市","designatedCityNameSelectValue":"01100","prefNameTown":"札幌市中央区",)"
+            R"("prefNameSelectTownValue":"01101","n":1},)"
+            R"({"prefNameTown":" 函館市 ","prefNameSelectTownValue":"01202","n":2},)"
+            R"({"designatedCityName":"札幌市","designatedCityNameSelectValue":"01100","prefNameTown":"",)"
+            R"("prefNameSelectTownValue":"01102","n":3},)"
+            R"({"prefNameTown":"小樽市","prefNameSelectTownValue":"01203"},)"
+            R"({"prefNameTown":"室蘭市","n":5},{"prefNameSelectTownValue":"01206","n":6},)"
+            R"({"prefNameTown":"旭"川"市","prefNameSelectTownValue":"01204","n":7})"
+            "\r\n" +
+                TownObject("釧路市", "01206") + "\r\n");
   Answer(47, TownObject("O'Neil村", "47999") + TownObject("那覇市", "47201"));
 
   const CityRefreshResult result = Refresh();
@@ -185,23 +186,23 @@ TEST_P(RefusedInsertTest, IsReportedOnceAndTheOtherMunicipalitiesAreStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedInsertTest,
-    ::testing::Values(
-        RefusedInsertCase{"Trigger",
-                          "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
-                          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                          TownObject("拒否村", "13999"), InsertCityStatement(13, "13999", "拒否村")},
-        RefusedInsertCase{"UniqueIndex", "CREATE UNIQUE INDEX one_code ON T01_CITY (CityID)",
-                          TownObject("千代田区二", "13101"), InsertCityStatement(13, "13101", "千代田区二")},
-        RefusedInsertCase{"ZeroByteInTheName", "", TownObject(std::string("虚\0村", 7), "13998"),
-                          InsertCityStatement(13, "13998", std::string("虚\0村", 7))}),
+    ::testing::Values(RefusedInsertCase{"Trigger",
+                                        "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                        TownObject("拒否村", "13999"), InsertCityStatement(13, "13999", "拒否村")},
+                      RefusedInsertCase{"UniqueIndex", "CREATE UNIQUE INDEX one_code ON T01_CITY (CityID)",
+                                        TownObject("千代田区二", "13101"),
+                                        InsertCityStatement(13, "13101", "千代田区二")},
+                      RefusedInsertCase{"ZeroByteInTheName", "", TownObject(std::string("虚\0村", 7), "13998"),
+                                        InsertCityStatement(13, "13998", std::string("虚\0村", 7))}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct DatabaseFailureCase {
   const char* what;
-  std::string setup;        // run before the refresh
-  std::string otherHolds;   // run by another connection inside its own transaction, held during the refresh
-  int areaId;               // reported
-  const char* message;      // part of the reported message
+  std::string setup;       // run before the refresh
+  std::string otherHolds;  // run by another connection inside its own transaction, held during the refresh
+  int areaId;              // reported
+  const char* message;     // part of the reported message
 };
 
 void PrintTo(const DatabaseFailureCase& c, std::ostream* os) { *os << c.what; }
@@ -241,15 +242,14 @@ TEST_P(DatabaseFailureTest, StopsTheRefreshAndLeavesTheOldTableAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatabaseFailureTest,
-    ::testing::Values(
-        DatabaseFailureCase{"EngineRollsBackAtAnInsert",
-                            "CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '取消村' "
-                            "BEGIN SELECT RAISE(ROLLBACK, 'undone by a trigger'); END",
-                            "", 13, "undone by a trigger"},
-        DatabaseFailureCase{"AnotherWriterHoldsTheTable", "", "DELETE FROM T01_CITY WHERE AreaID = 47", 0,
-                            "database is locked"},
-        DatabaseFailureCase{"AnotherReaderKeepsTheCommitWaiting", "", "SELECT CityName FROM T01_CITY", 0,
-                            "database is locked"}),
+    ::testing::Values(DatabaseFailureCase{"EngineRollsBackAtAnInsert",
+                                          "CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '取消村' "
+                                          "BEGIN SELECT RAISE(ROLLBACK, 'undone by a trigger'); END",
+                                          "", 13, "undone by a trigger"},
+                      DatabaseFailureCase{"AnotherWriterHoldsTheTable", "", "DELETE FROM T01_CITY WHERE AreaID = 47", 0,
+                                          "database is locked"},
+                      DatabaseFailureCase{"AnotherReaderKeepsTheCommitWaiting", "", "SELECT CityName FROM T01_CITY", 0,
+                                          "database is locked"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace kazerune {
 namespace {
 
-using ::testing::StartsWith;
 using testing::ReadFileBytes;
+using ::testing::StartsWith;
 using testing::TempDir;
 using testing::WriteFileBytes;
 

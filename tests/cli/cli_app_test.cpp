@@ -133,22 +133,25 @@ TEST_F(CliFixture, UnreachableSiteEndsWithCode3TheHeaderAndTheCause) {
     std::string summary;
     std::vector<std::string> causeParts;
   } cases[] = {
-      {"kazerune.invalid", "失敗したリクエスト: 2 (名前解決 2)",
+      {"kazerune.invalid",
+       "失敗したリクエスト: 2 (名前解決 2)",
        {"ホスト名 kazerune.invalid を解決できませんでした。", "libcurl のエラー 6: "}},
-      {closed, "失敗したリクエスト: 2 (接続拒否 2)",
+      {closed,
+       "失敗したリクエスト: 2 (接続拒否 2)",
        {closed + " に接続できませんでした (接続を拒否されました)。", "libcurl のエラー 7: "}},
-      {site.HttpsHost(), "失敗したリクエスト: 2 (証明書 2)",
-       {site.HttpsHost() + " のサーバー証明書を検証できませんでした。", "db/zrk.ini の [Site] に CaFile=",
-        "--ca-file", "libcurl のエラー 60: "}},
+      {site.HttpsHost(),
+       "失敗したリクエスト: 2 (証明書 2)",
+       {site.HttpsHost() + " のサーバー証明書を検証できませんでした。", "db/zrk.ini の [Site] に CaFile=", "--ca-file",
+        "libcurl のエラー 60: "}},
   };
   const std::string path = OutputPath();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.site);
     err.str("");
     // Each case leaves a journal; the next starts over.
-    EXPECT_EQ(Run({"--out", path.c_str(), "--restart", "--prefectures", "13", "--site", c.site.c_str(), "--pause-ms",
-                   "0"}),
-              3);
+    EXPECT_EQ(
+        Run({"--out", path.c_str(), "--restart", "--prefectures", "13", "--site", c.site.c_str(), "--pause-ms", "0"}),
+        3);
     EXPECT_EQ(ReadFileBytes(path), ToShiftJis(CsvHeader(false)) + "\r\n");
     const std::string text = err.str();
     EXPECT_NE(text.find(c.summary), std::string::npos) << text;
@@ -170,7 +173,8 @@ TEST_F(CliFixture, RunWithAFailedRequestNamesItsCauseAtTheEnd) {
             0)
       << err.str();
   EXPECT_NE(err.str().find("  失敗したリクエスト: 1 (サーバーエラー 1)  "), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("最後に失敗したリクエスト: " + host + " がサーバーエラー (HTTP 503) を返しました。\n"
+  EXPECT_NE(err.str().find("最後に失敗したリクエスト: " + host +
+                           " がサーバーエラー (HTTP 503) を返しました。\n"
                            "HTTP ステータス: 503\n"),
             std::string::npos)
       << err.str();
@@ -207,8 +211,8 @@ TEST_P(CliChangingSiteTest, StopsWithTheRowsBeforeTheChangeIntact) {
   LoopbackSite site;
   testing::ServeSiteChangingFrom(site, 20, 5, GetParam().facilityPage, GetParam().servicePage);
   const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
-  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区", "--site", host.c_str(), "--ca-file",
-                 ca.c_str(), "--pause-ms", "0"}),
+  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区", "--site", host.c_str(),
+                 "--ca-file", ca.c_str(), "--pause-ms", "0"}),
             GetParam().exitCode);
   EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
 
@@ -228,16 +232,15 @@ TEST_P(CliChangingSiteTest, StopsWithTheRowsBeforeTheChangeIntact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sites, CliChangingSiteTest,
-    ::testing::Values(
-        ChangingSiteCase{"MarkupChangedStopsAfterTenFacilitiesWithCode6", testing::RedesignedFacilityPage(),
-                         testing::RedesignedServicePage(), 6,
-                         "公表サイトのページを読み取れなくなったため、取得を中止しました。", 4 + 10},
-        ChangingSiteCase{"PagesThatNoLongerArriveEndWithCode3",
-                         {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
-                         {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
-                         3,
-                         "公表サイトに接続できませんでした。",
-                         4 + 5}),
+    ::testing::Values(ChangingSiteCase{"MarkupChangedStopsAfterTenFacilitiesWithCode6",
+                                       testing::RedesignedFacilityPage(), testing::RedesignedServicePage(), 6,
+                                       "公表サイトのページを読み取れなくなったため、取得を中止しました。", 4 + 10},
+                      ChangingSiteCase{"PagesThatNoLongerArriveEndWithCode3",
+                                       {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
+                                       {.body = kCutShortBody, .delivery = SiteAnswer::Delivery::CutShort},
+                                       3,
+                                       "公表サイトに接続できませんでした。",
+                                       4 + 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --check-site against the loopback site; "{host}" in the expected lines
@@ -270,7 +273,9 @@ TEST_P(CliSiteCheckTest, PrintsWhatEachStepUnderstood) {
 
 const char* const kEntryUnderstood = "1. 検索の入口ページ: 受信し、検索に使うトークンを読み取りました。";
 const char* const kPagesUnreadable =
-    "結果: 公表サイトのページを読み取れません。ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。";
+    "結果: "
+    "公表サイトのページを読み取れません。ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません"
+    "。";
 
 INSTANTIATE_TEST_SUITE_P(
     Sites, CliSiteCheckTest,
@@ -304,13 +309,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "3. 最初の施設の詳細ページ (https://{host}/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD="
                        "1310100011&SERVICE_CD=46): 受信しましたが、事業所名も事業所番号も見つかりませんでした。",
                        kPagesUnreadable}},
-        SiteCheckCase{"EntryPageWithoutAToken",
-                      [](LoopbackSite& site) {
-                        site.AddGet("/sfkohyoout/COP000100E0000.do", "<html><body>メンテナンス中です</body></html>");
-                      },
-                      nullptr,
-                      6,
-                      {"1. 検索の入口ページ: 受信しましたが、検索に使うトークンが見つかりませんでした。", kPagesUnreadable}},
+        SiteCheckCase{
+            "EntryPageWithoutAToken",
+            [](LoopbackSite& site) {
+              site.AddGet("/sfkohyoout/COP000100E0000.do", "<html><body>メンテナンス中です</body></html>");
+            },
+            nullptr,
+            6,
+            {"1. 検索の入口ページ: 受信しましたが、検索に使うトークンが見つかりませんでした。", kPagesUnreadable}},
         SiteCheckCase{"NoResultList",
                       [](LoopbackSite& site) { testing::ServeSitePages(site, testing::TestData("pages/site")); },
                       "13102",
@@ -341,8 +347,9 @@ struct CliRefreshFixture : CliFixture {
       return SiteAnswer{.body = areaId == 13 ? town + TownObject("拒否村", "13999") : town};
     });
     AreaDatabase(folder / "db" / "zrk_data.db")
-        .Command("CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        .Command(
+            "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     clock.onSleep = [this](std::chrono::milliseconds) {
       for (const auto& place : {folder / "tmp.dat", folder / "db" / "tmp.dat", folder / "other" / "tmp.dat"}) {
         if (std::filesystem::exists(place)) scratchSeen.push_back(place.lexically_relative(folder.path()).string());
@@ -409,8 +416,9 @@ TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeep
 
 TEST_F(CliRefreshFixture, RefreshAreasWithADatabaseFailureEndsWithCode5) {
   AreaDatabase(folder / "db" / "zrk_data.db")
-      .Command("CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '町20' "
-               "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END");
+      .Command(
+          "CREATE TRIGGER undo BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '町20' "
+          "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END");
   const std::string before = DatabaseBytes();
 
   EXPECT_EQ(Refresh(), 5);

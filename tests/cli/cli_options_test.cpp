@@ -31,30 +31,31 @@ TEST_P(CliMistakeTest, ExitsWithCode2AndAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMistakeTest,
-    ::testing::Values(MistakeCase{"NoOutput", {"--prefectures", "1"}},
-                      MistakeCase{"NoArea", {"--out", "x.csv"}},
-                      MistakeCase{"BothAreaModes", {"--out", "x.csv", "--prefectures", "1", "--prefecture", "13", "--cities", "港区"}},
-                      MistakeCase{"PrefectureWithoutCities", {"--out", "x.csv", "--prefecture", "13"}},
-                      MistakeCase{"CitiesWithoutPrefecture", {"--out", "x.csv", "--prefectures", "13", "--cities", "港区"}},
-                      MistakeCase{"NewInfoWithOnePrefecture", {"--out", "x.csv", "--prefecture", "13", "--cities", "港区", "--new-info"}},
-                      MistakeCase{"NewInfoWithServices", {"--out", "x.csv", "--prefectures", "13", "--new-info", "--services", "11"}},
-                      MistakeCase{"NotANumber", {"--out", "x.csv", "--prefectures", "1,x"}},
-                      MistakeCase{"UnknownOption", {"--bogus"}},
-                      MistakeCase{"TwoActions", {"--list-areas", "--list-services"}},
-                      MistakeCase{"RefreshWithAnotherAction", {"--refresh-areas", "--list-services"}},
-                      MistakeCase{"MergeWithoutOut", {"--merge", "a.csv", "b.csv"}},
-                      MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
-                      MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
-                      MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
-                      MistakeCase{"XlsxWithoutFile", {"--xlsx"}},
-                      MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
-                      MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
-                      MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
-                      MistakeCase{"TownNotADigit", {"--check-site", "--town", "1310x"}},
-                      MistakeCase{"ResumeAndRestart", {"--out", "x.csv", "--resume", "--restart"}},
-                      MistakeCase{"ResumeWithoutOutput", {"--resume"}},
-                      MistakeCase{"ResumeWithAListing", {"--list-services", "--resume"}},
-                      MistakeCase{"ResumeWithCitiesAlone", {"--out", "x.csv", "--resume", "--cities", "港区"}}),
+    ::testing::Values(
+        MistakeCase{"NoOutput", {"--prefectures", "1"}}, MistakeCase{"NoArea", {"--out", "x.csv"}},
+        MistakeCase{"BothAreaModes",
+                    {"--out", "x.csv", "--prefectures", "1", "--prefecture", "13", "--cities", "港区"}},
+        MistakeCase{"PrefectureWithoutCities", {"--out", "x.csv", "--prefecture", "13"}},
+        MistakeCase{"CitiesWithoutPrefecture", {"--out", "x.csv", "--prefectures", "13", "--cities", "港区"}},
+        MistakeCase{"NewInfoWithOnePrefecture",
+                    {"--out", "x.csv", "--prefecture", "13", "--cities", "港区", "--new-info"}},
+        MistakeCase{"NewInfoWithServices", {"--out", "x.csv", "--prefectures", "13", "--new-info", "--services", "11"}},
+        MistakeCase{"NotANumber", {"--out", "x.csv", "--prefectures", "1,x"}},
+        MistakeCase{"UnknownOption", {"--bogus"}}, MistakeCase{"TwoActions", {"--list-areas", "--list-services"}},
+        MistakeCase{"RefreshWithAnotherAction", {"--refresh-areas", "--list-services"}},
+        MistakeCase{"MergeWithoutOut", {"--merge", "a.csv", "b.csv"}},
+        MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
+        MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
+        MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
+        MistakeCase{"XlsxWithoutFile", {"--xlsx"}},
+        MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
+        MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
+        MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
+        MistakeCase{"TownNotADigit", {"--check-site", "--town", "1310x"}},
+        MistakeCase{"ResumeAndRestart", {"--out", "x.csv", "--resume", "--restart"}},
+        MistakeCase{"ResumeWithoutOutput", {"--resume"}},
+        MistakeCase{"ResumeWithAListing", {"--list-services", "--resume"}},
+        MistakeCase{"ResumeWithCitiesAlone", {"--out", "x.csv", "--resume", "--cities", "港区"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -75,7 +76,8 @@ TEST(CliOptionsTest, ResumeNeedsNoSelection) {
   ASSERT_TRUE(std::holds_alternative<CliOptions>(result));
   EXPECT_TRUE(std::get<CliOptions>(result).resume);
   EXPECT_TRUE(std::holds_alternative<CliOptions>(Parse({"--out", "x.csv", "--resume", "--new-info"})));
-  EXPECT_TRUE(std::holds_alternative<CliExit>(Parse({"--out", "x.csv", "--restart"}))) << "a restart needs its selection";
+  EXPECT_TRUE(std::holds_alternative<CliExit>(Parse({"--out", "x.csv", "--restart"})))
+      << "a restart needs its selection";
 }
 
 TEST(CliOptionsTest, ReadsCitiesOfOnePrefecture) {

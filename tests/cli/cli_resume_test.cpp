@@ -48,8 +48,8 @@ struct CliResumeFixture : ::testing::Test {
   }
 
   std::vector<const char*> Arguments(const std::string& file, std::vector<const char*> more) const {
-    std::vector<const char*> args = {"kazerune-cli", "--out", file.c_str(), "--site", host.c_str(), "--ca-file",
-                                     ca.c_str(),     "--pause-ms", "0",     "--db",   db.c_str()};
+    std::vector<const char*> args = {"kazerune-cli", "--out",      file.c_str(), "--site", host.c_str(), "--ca-file",
+                                     ca.c_str(),     "--pause-ms", "0",          "--db",   db.c_str()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -102,7 +102,8 @@ TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
 
   const pid_t child = Spawn(Arguments(output, Selection()), folder / "child.log");
   ASSERT_GT(child, 0);
-  for (int waited = 0; !requested() && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int waited = 0; !requested() && waited < 2000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(requested()) << ReadFileBytes(folder / "child.log");
   kill(child, SIGKILL);
   int status = 0;

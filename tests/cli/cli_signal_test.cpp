@@ -33,7 +33,8 @@ TEST(CliSignalTest, StopSignalEndsASiteCheckThatWaitsForTheSite) {
         folder / "child.log");
     ASSERT_GT(child, 0);
     const auto asked = [&site] { return !site.Requests().empty(); };
-    for (int waited = 0; !asked() && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int waited = 0; !asked() && waited < 2000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(asked()) << testing::ReadFileBytes(folder / "child.log");
     kill(child, signal);
     int status = 0;

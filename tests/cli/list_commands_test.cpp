@@ -36,7 +36,8 @@ struct ListCommandFixture : ::testing::Test {
 
 TEST_F(ListCommandFixture, MergeReportsWhatBecameOfTheRows) {
   testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1"), Row("い", "2")}));
-  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {Row("い 改", "2", "2026/12/01"), Row("う", "3", "2026/12/01")}));
+  testing::WriteFileBytes(fresh,
+                          testing::WrittenCsv(34, {Row("い 改", "2", "2026/12/01"), Row("う", "3", "2026/12/01")}));
   EXPECT_EQ(Run({"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()}), 0) << err.str();
   EXPECT_EQ(err.str(), "そのまま: 1  置き換え: 1  追加: 1  計: 3 行\n");
   EXPECT_EQ(testing::ReadFileBytes(merged),

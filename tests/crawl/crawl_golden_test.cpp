@@ -13,10 +13,10 @@ namespace kazerune {
 namespace {
 
 using ::testing::ElementsAreArray;
-using ::testing::SizeIs;
 using testing::FakeSite;
 using testing::ReadFileBytes;
 using testing::RecordingHost;
+using ::testing::SizeIs;
 using testing::TempDir;
 using testing::TestData;
 
@@ -58,7 +58,8 @@ struct CrawlFixture : ::testing::Test {
 std::string Get(const std::string& path) { return "GET https://www.wam.go.jp/sfkohyoout/" + path; }
 std::string Search(const std::string& townCode) {
   return "POST /sfkohyoout/COP000101E01.do &_FRAMEID=root&_TARGETID=root&_TOKEN=7f3a9c1e5b2d48a6&_FORMID=COP000101"
-         "&vo_headVO_townCode=" + townCode + "&vo_headVO_searchKbn=1&vo_headVO_selectService=22%2C33%2C46&sort=_asc";
+         "&vo_headVO_townCode=" +
+         townCode + "&vo_headVO_searchKbn=1&vo_headVO_selectService=22%2C33%2C46&sort=_asc";
 }
 std::string Detail(const std::string& facility, const std::string& service) {
   return Get("COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=" + facility + "&SERVICE_CD=" + service);
@@ -77,14 +78,13 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
   EXPECT_TRUE(Csv() == Golden()) << "the bytes differ: encoding or line ends";
   EXPECT_EQ(host.flags.FRowWritten, kRowWritten);
   EXPECT_EQ(host.flags.rowCount, 5);
-  EXPECT_THAT(site.Requests(),
-              ElementsAreArray({Get("COP000100E0000.do"), Search("13101"),
-                                Detail("1310100011", "46"), ServicePage("1310100011", "46"),
-                                Detail("1310100029", "22"), ServicePage("1310100029", "22"),
-                                Detail("1310100011", "46"), ServicePage("1310100011", "46"),
-                                Get("COP000100E0000.do"), Search("13103"),
-                                Detail("1310300015", "33"), ServicePage("1310300015", "33"),
-                                Detail("1310300023", "22"), ServicePage("1310300023", "22")}));
+  EXPECT_THAT(
+      site.Requests(),
+      ElementsAreArray({Get("COP000100E0000.do"), Search("13101"), Detail("1310100011", "46"),
+                        ServicePage("1310100011", "46"), Detail("1310100029", "22"), ServicePage("1310100029", "22"),
+                        Detail("1310100011", "46"), ServicePage("1310100011", "46"), Get("COP000100E0000.do"),
+                        Search("13103"), Detail("1310300015", "33"), ServicePage("1310300015", "33"),
+                        Detail("1310300023", "22"), ServicePage("1310300023", "22")}));
 }
 
 TEST_F(CrawlFixture, CancelDuringAServicePageKeepsTheRowsOfEveryServicePageRequested) {

@@ -12,9 +12,7 @@ using testing::ParserFixture;
 using DetailPagesTest = ParserFixture;
 
 // The label cell of a row of the site's service page.
-std::string ServiceLabel(const std::string& text) {
-  return "<td class=\"tb04_td_up title_string\">" + text + "</td>";
-}
+std::string ServiceLabel(const std::string& text) { return "<td class=\"tb04_td_up title_string\">" + text + "</td>"; }
 
 TEST_F(DetailPagesTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
   state.FacilityFields.fill("left from the facility before");
@@ -22,7 +20,6 @@ TEST_F(DetailPagesTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
   EXPECT_THAT(site.Requests(), ElementsAre("GET " + FacilityUrl(kLink)));
   ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
 }
-
 
 // The CSV row of the record as it stands.
 std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields, kCsvColumns) + "\r\n"; }

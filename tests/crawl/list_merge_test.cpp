@@ -172,8 +172,7 @@ std::string Header33() { return ToShiftJis(CsvHeader(false)) + "\r\n"; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeBadInputTest,
     ::testing::Values(
-        BadInputCase{"MissingBase", true, "", " を開けません"},
-        BadInputCase{"MissingNew", false, "", " を開けません"},
+        BadInputCase{"MissingBase", true, "", " を開けません"}, BadInputCase{"MissingNew", false, "", " を開けません"},
         BadInputCase{"OtherHeader", false, "\"name\",\"url\"\r\n\"a\",\"b\"\r\n", " の 1 行目: "},
         BadInputCase{"HeaderInUtf8", true, CsvHeader(false) + "\r\n", " の 1 行目: "},
         BadInputCase{"RowWithAnotherCountLateInBase", true,

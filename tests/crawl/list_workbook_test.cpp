@@ -146,7 +146,7 @@ TEST_F(WorkbookFixture, ColumnsFitTheirLongestTextUpToACap) {
   WriteListWorkbook(csv, xlsx);
   const WorkbookView view = ReadWorkbook(xlsx);
   const double name = view.widths.at(1), postCode = view.widths.at(5), address = view.widths.at(6);
-  EXPECT_GT(name, 8.0);  // the header 事業所名 is wider than the value
+  EXPECT_GT(name, 8.0);       // the header 事業所名 is wider than the value
   EXPECT_GT(postCode, 30.0);  // the longest value of the column counts
   EXPECT_LE(address, 51.0);
   EXPECT_GT(address, postCode);

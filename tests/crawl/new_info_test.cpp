@@ -29,10 +29,19 @@ constexpr const char* kNewInfoPath = "/sfkohyoout/COP000102E01.do";
 
 TEST(IsNewInfoDateTest, RecognisesTheDateForms) {
   const std::pair<const char*, bool> cases[] = {
-      {"2026/12/01", true},  {"2026/1/5", true},     {"2026-12-01", true},       {"2026年1月5日", true},
-      {"２０２６年１１月３０日", true}, {"２０２６/１２/０１", true}, {"2026/12/01 現在", false},
-      {"26/12/01", false},   {"2026/123/01", false}, {"2026-12/01", false},      {"2026年12月1", false},
-      {"", false},           {"更新日", false},
+      {"2026/12/01", true},
+      {"2026/1/5", true},
+      {"2026-12-01", true},
+      {"2026年1月5日", true},
+      {"２０２６年１１月３０日", true},
+      {"２０２６/１２/０１", true},
+      {"2026/12/01 現在", false},
+      {"26/12/01", false},
+      {"2026/123/01", false},
+      {"2026-12/01", false},
+      {"2026年12月1", false},
+      {"", false},
+      {"更新日", false},
   };
   for (const auto& [text, isDate] : cases) EXPECT_EQ(IsNewInfoDate(text), isDate) << text;
 }
@@ -112,8 +121,9 @@ TEST_F(NewInfoFixture, WritesTheListedFacilitiesWithTheirDates) {
 
 TEST_F(NewInfoFixture, SearchesTheTickedPrefecturesInListOrder) {
   Run();
-  const std::string search = "POST /sfkohyoout/COP000102E01.do &_FRAMEID=root&_TARGETID=root&_LUID=&_TOKEN=7f3a9c1e5b2d48a6"
-                             "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=";
+  const std::string search =
+      "POST /sfkohyoout/COP000102E01.do &_FRAMEID=root&_TARGETID=root&_LUID=&_TOKEN=7f3a9c1e5b2d48a6"
+      "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=";
   std::vector<std::string> searches;
   for (const std::string& request : site.Requests()) {
     if (request.starts_with("POST")) searches.push_back(request);

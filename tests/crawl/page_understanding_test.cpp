@@ -34,12 +34,24 @@ TEST_P(PageUnderstandingTest, LosesTrackOnlyAfterALongEnoughSeries) {
   for (const char page : std::string(GetParam().pages)) {
     EXPECT_FALSE(understanding.Lost()) << "lost before the last page";
     switch (page) {
-      case 'R': understanding.FacilityRead(true, readable); break;
-      case 'U': understanding.FacilityRead(true, unreadable); break;
-      case 'x': understanding.FacilityRead(false, unreadable); break;
-      case 'T': understanding.EntryPageRead(true, true); break;
-      case 'N': understanding.EntryPageRead(true, false); break;
-      case 'o': understanding.EntryPageRead(false, false); break;
+      case 'R':
+        understanding.FacilityRead(true, readable);
+        break;
+      case 'U':
+        understanding.FacilityRead(true, unreadable);
+        break;
+      case 'x':
+        understanding.FacilityRead(false, unreadable);
+        break;
+      case 'T':
+        understanding.EntryPageRead(true, true);
+        break;
+      case 'N':
+        understanding.EntryPageRead(true, false);
+        break;
+      case 'o':
+        understanding.EntryPageRead(false, false);
+        break;
     }
   }
   EXPECT_EQ(understanding.Lost(), GetParam().lost);
@@ -79,8 +91,8 @@ TEST(FacilityIdentifiedTest, ByItsNameOrItsOfficeNumber) {
 struct RunCase {
   const char* name;
   const char* facilities;
-  int status;         // FRowWritten at the end
-  int rows;           // rows written: one per facility fetched
+  int status;  // FRowWritten at the end
+  int rows;    // rows written: one per facility fetched
   int townsSearched;
 };
 
@@ -125,8 +137,12 @@ struct UnreadableRunTest : ParserFixture {
 
   void ServeFacility(const std::string& link, char kind) {
     const std::string golden = "site/facility_1310100011.html", goldenService = "site/service_1310100011.html";
-    const std::string facilityPage = kind == 'G' ? golden : kind == 'E' ? "maintenance.html" : "facility_redesigned.html";
-    const std::string servicePage = kind == 'G' ? goldenService : kind == 'E' ? "maintenance.html" : "service_redesigned.html";
+    const std::string facilityPage = kind == 'G'   ? golden
+                                     : kind == 'E' ? "maintenance.html"
+                                                   : "facility_redesigned.html";
+    const std::string servicePage = kind == 'G'   ? goldenService
+                                    : kind == 'E' ? "maintenance.html"
+                                                  : "service_redesigned.html";
     if (kind != 'M' && kind != 'X') site.AddGet(FacilityUrl(link), BrokenPage(facilityPage));
     if (kind != 'X') site.AddGet(ServiceUrl(link), BrokenPage(servicePage));
   }
@@ -173,14 +189,15 @@ TEST_P(UnreadableRunCaseTest, StopsAfterTenUnreadableFacilitiesInARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, UnreadableRunCaseTest,
-    ::testing::Values(
-        RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", kSitePagesUnreadable, 14, 1},
-        RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", kSitePagesUnreadable, 11, 2},
-        RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", kRowWritten, 20, 1},
-        RunCase{"LoneFacilityWithoutData", "GGEGG|GG", kRowWritten, 7, 2},
-        RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG", kSitePagesUnreadable, 15, 1},
-        RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", kSiteUnreachable, 7, 1},
-        RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", kSiteUnreachable, 12, 1}),
+    ::testing::Values(RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", kSitePagesUnreadable, 14,
+                              1},
+                      RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", kSitePagesUnreadable, 11, 2},
+                      RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", kRowWritten, 20, 1},
+                      RunCase{"LoneFacilityWithoutData", "GGEGG|GG", kRowWritten, 7, 2},
+                      RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG",
+                              kSitePagesUnreadable, 15, 1},
+                      RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", kSiteUnreachable, 7, 1},
+                      RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", kSiteUnreachable, 12, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same towns with an entry page that holds no token.

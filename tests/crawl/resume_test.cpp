@@ -23,10 +23,10 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
 using testing::FakeClock;
 using testing::FakeSite;
 using testing::LoopbackSite;
+using ::testing::Not;
 using testing::ReadFileBytes;
 using testing::RecordingHost;
 using testing::TempDir;
@@ -64,8 +64,8 @@ struct Outcome {
 
 // The towns of the run: 千代田区 with three facilities and 港区 with two (the
 // facility page of 1310300023 missing), then six towns without any.
-const std::vector<std::string> kTowns = {"13101,東京都千代田区", "13103,東京都港区",     "13102,東京都中央区",
-                                         "13104,東京都新宿区",   "13105,東京都文京区",   "13106,東京都台東区",
+const std::vector<std::string> kTowns = {"13101,東京都千代田区", "13103,東京都港区",   "13102,東京都中央区",
+                                         "13104,東京都新宿区",   "13105,東京都文京区", "13106,東京都台東区",
                                          "13107,東京都墨田区",   "13108,東京都江東区"};
 
 // The run over the fixture site on the loopback site, over HTTPS.
@@ -211,14 +211,13 @@ TEST_P(BreakTest, ResumeEndsWithTheFileOfAnUnbrokenRun) {
   EXPECT_GT(site.Requests().size(), requestsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, BreakTest, ::testing::ValuesIn(kBreaks),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Breaks, BreakTest, ::testing::ValuesIn(kBreaks), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 // The journal is written after the header and after every town; each one
 // can continue the run.

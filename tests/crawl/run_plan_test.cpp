@@ -16,11 +16,11 @@ namespace kazerune {
 namespace {
 
 using ::testing::Contains;
-using ::testing::Not;
-using ::testing::StartsWith;
 using testing::FakeSite;
+using ::testing::Not;
 using testing::ReadFileBytes;
 using testing::RecordingHost;
+using ::testing::StartsWith;
 using testing::TempDir;
 
 // The service list with the services at the given positions checked.

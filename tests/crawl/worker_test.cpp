@@ -15,8 +15,8 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
 using testing::FakeSite;
+using ::testing::Not;
 using testing::ReadFileBytes;
 using testing::RecordingHost;
 using testing::TempDir;
@@ -66,8 +66,9 @@ TEST_F(WorkerFixture, WalksTownsInOrderAndStopsAfterTheTownOfACancel) {
   ASSERT_TRUE(host.WaitForEnd());
   worker->Wait();
   EXPECT_THAT(host.Events(),
-              ElementsAre("BuildTownList", "InitProgress 4", "StepProgress", "ShowStatus [北海道札幌市中央区] 施設情報 取得中 0件/0件",
-                          "StepProgress", "StepProgress", "ShowStatus [東京都千代田区] 施設情報 取得中 0件/0件", "EndRun"));
+              ElementsAre("BuildTownList", "InitProgress 4", "StepProgress",
+                          "ShowStatus [北海道札幌市中央区] 施設情報 取得中 0件/0件", "StepProgress", "StepProgress",
+                          "ShowStatus [東京都千代田区] 施設情報 取得中 0件/0件", "EndRun"));
 }
 
 TEST_F(WorkerFixture, MarksTheRunInProgressBeforeTheThreadRuns) {

@@ -28,8 +28,11 @@ void CreateTestDatabase(const std::filesystem::path& file) {
     int areaId;
     const char* cityId;
     const char* cityName;
-  } cities[] = {{kTokyo, "13101", "千代田区"},     {kTokyo, "13102", "中央区"},   {kTokyo, "13103", "港区"},
-                {kHokkaido, "01101", "札幌市中央区"}, {kHokkaido, "01202", "函館市"}};
+  } cities[] = {{kTokyo, "13101", "千代田区"},
+                {kTokyo, "13102", "中央区"},
+                {kTokyo, "13103", "港区"},
+                {kHokkaido, "01101", "札幌市中央区"},
+                {kHokkaido, "01202", "函館市"}};
   for (const auto& city : cities) database.Command(InsertCityStatement(city.areaId, city.cityId, city.cityName));
 }
 
@@ -115,10 +118,10 @@ WindowHarness::~WindowHarness() {
 }
 
 gui::TFrmMain& WindowHarness::Open() {
-  window = std::make_unique<gui::TFrmMain>(gui::WindowServices{
-      folder.path(), messages, saveDialog,
-      [this](const std::filesystem::path& scratchFile) { return siteFactory(scratchFile); },
-      [this](const QString& file) { opened << file; }});
+  window = std::make_unique<gui::TFrmMain>(
+      gui::WindowServices{folder.path(), messages, saveDialog,
+                          [this](const std::filesystem::path& scratchFile) { return siteFactory(scratchFile); },
+                          [this](const QString& file) { opened << file; }});
   QObject::connect(window.get(), &gui::TFrmMain::terminateRequested, [this] { ++terminations; });
   window->show();
   QCoreApplication::processEvents();
@@ -186,8 +189,8 @@ namespace {
 
 // The controls that a run locks, besides Cancel.
 std::vector<const QWidget*> SelectionControls(const gui::TFrmMain& window) {
-  return {window.cmbArea,    window.chkArea,     window.chkService, window.chkNew,
-          window.clstArea,   window.clstService, window.btnAction,  window.btnClear};
+  return {window.cmbArea,  window.chkArea,     window.chkService, window.chkNew,
+          window.clstArea, window.clstService, window.btnAction,  window.btnClear};
 }
 
 }  // namespace

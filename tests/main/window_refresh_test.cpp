@@ -23,8 +23,8 @@ namespace {
 void ServeCityLists(FakeSite& site) {
   SiteConfig config;
   for (int areaId = 1; areaId <= 47; ++areaId) site.AddGet(CityListUrl(config, areaId), "[]\r\n");
-  site.AddGet(CityListUrl(config, kTokyo), TownObject("新宿区", "13104") + TownObject("bad", "13105") +
-                                                TownObject("渋谷区", "13113") + "\r\n");
+  site.AddGet(CityListUrl(config, kTokyo),
+              TownObject("新宿区", "13104") + TownObject("bad", "13105") + TownObject("渋谷区", "13113") + "\r\n");
 }
 
 std::vector<std::string> CityRows(const WindowHarness& harness) {

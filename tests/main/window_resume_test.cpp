@@ -37,10 +37,12 @@ class HeldRequest {
     });
   }
   bool WaitArrived() {
-    return QTest::qWaitFor([this] {
-      std::lock_guard lock(mutex_);
-      return arrived_;
-    }, kIdleWaitMs);
+    return QTest::qWaitFor(
+        [this] {
+          std::lock_guard lock(mutex_);
+          return arrived_;
+        },
+        kIdleWaitMs);
   }
   void Release() {
     std::lock_guard lock(mutex_);
@@ -146,9 +148,9 @@ void WindowResumeTest::QuestionOffersToResume() {
   }
   QVERIFY(ReadFileBytes(harness.Output()) == unbroken);
   QVERIFY(!ResumeJournalExists(harness.Output()));
-  const bool searchedFirstTown = std::any_of(requests.begin() + requestsBefore, requests.end(), [](const std::string& r) {
-    return r.find("vo_headVO_townCode=13101&") != std::string::npos;
-  });
+  const bool searchedFirstTown =
+      std::any_of(requests.begin() + requestsBefore, requests.end(),
+                  [](const std::string& r) { return r.find("vo_headVO_townCode=13101&") != std::string::npos; });
   QCOMPARE(searchedFirstTown, firstTownAgain);
 }
 
@@ -189,7 +191,8 @@ void WindowResumeTest::ChangedFileIsNotResumed() {
   harness.Start(harness.Output());
   QVERIFY(IsIdle(*harness.window));
   QCOMPARE(harness.messages.Captions(), (QStringList{"再開確認", "Error"}));
-  QVERIFY2(harness.messages.shown[1].text.contains("続きからは再開できません"), qPrintable(harness.messages.shown[1].text));
+  QVERIFY2(harness.messages.shown[1].text.contains("続きからは再開できません"),
+           qPrintable(harness.messages.shown[1].text));
   QCOMPARE(ReadFileBytes(harness.Output()), changed);
   QVERIFY(ResumeJournalExists(harness.Output()));
   QCOMPARE(harness.site.Requests().size(), requestsBefore);
@@ -209,7 +212,8 @@ void WindowResumeTest::RunThatStoppedEarlySaysHowToGoOn() {
   QTest::mouseClick(unreachable.window->btnAction, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(*unreachable.window), kIdleWaitMs);
   QCOMPARE(unreachable.messages.Captions(), QStringList{"Error"});
-  QCOMPARE(unreachable.messages.shown[0].text, QString("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"));
+  QCOMPARE(unreachable.messages.shown[0].text,
+           QString("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"));
   QCOMPARE(unreachable.messages.shown[0].informative, kNote);
   QVERIFY(ResumeJournalExists(unreachable.folder / "out.csv"));
 }

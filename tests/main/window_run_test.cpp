@@ -95,7 +95,8 @@ void WindowRunTest::StartChecksTheSelectionInOrder_data() {
       << "新着情報の取得は市区町村ごとには指定できません。\r\n全都道府県一覧から都道府県を指定してください。"
       << unsigned{MsgOk | MsgIconInformation};
   QTest::newRow("no area") << 0 << false << false << true << "地域は1つ以上を指定してください。" << kNotice;
-  QTest::newRow("no service") << 0 << false << true << false << "サービスの種類は1つ以上を指定してください。" << kNotice;
+  QTest::newRow("no service") << 0 << false << true << false << "サービスの種類は1つ以上を指定してください。"
+                              << kNotice;
   QTest::newRow("new information needs no service") << 0 << true << true << false << QString() << 0u;
 }
 
@@ -145,11 +146,16 @@ void WindowRunTest::CancelledSaveDialogStartsNothing() {
 void WindowRunTest::CsvExtensionIsAddedUnlessPresent_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("used");
-  QTest::newRow("no extension") << "list" << "list.csv";
-  QTest::newRow("another extension") << "list.txt" << "list.txt.csv";
-  QTest::newRow("upper case") << "list.CSV" << "list.CSV";
-  QTest::newRow("mixed case") << "list.Csv" << "list.Csv";
-  QTest::newRow("dot in the folder only") << "d.csv/list" << "d.csv/list.csv";
+  QTest::newRow("no extension") << "list"
+                                << "list.csv";
+  QTest::newRow("another extension") << "list.txt"
+                                     << "list.txt.csv";
+  QTest::newRow("upper case") << "list.CSV"
+                              << "list.CSV";
+  QTest::newRow("mixed case") << "list.Csv"
+                              << "list.Csv";
+  QTest::newRow("dot in the folder only") << "d.csv/list"
+                                          << "d.csv/list.csv";
 }
 
 // The run also replaces an existing file of the final name without a question.
@@ -197,7 +203,8 @@ void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "busy.csv").string());
   QTest::mouseClick(window.btnAction, Qt::LeftButton);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
-  QCOMPARE(harness.messages.shown[0].text, QString("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"));
+  QCOMPARE(harness.messages.shown[0].text,
+           QString("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"));
   QCOMPARE(harness.messages.shown[0].caption, QString("Error"));
   QCOMPARE(harness.messages.shown[0].flags, kNotice);
   QVERIFY(IsIdle(window));

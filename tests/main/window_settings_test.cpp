@@ -143,7 +143,8 @@ void WindowSettingsTest::CityTicksFollowPositionsWhenTheCitiesChanged() {
 
 void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
   WindowHarness harness;
-  const std::string site = "; where the site is\r\n[Site]\r\nHost=127.0.0.1:8443\r\nCaFile=C:\\certs\\my ca.pem\r\n\r\n";
+  const std::string site =
+      "; where the site is\r\n[Site]\r\nHost=127.0.0.1:8443\r\nCaFile=C:\\certs\\my ca.pem\r\n\r\n";
   harness.WriteIni(site + "[config]\r\nitemselect=1\r\nOther=\"kept\"\r\n\r\n[Later]\r\nx=1\r\n");
   TFrmMain& window = harness.Open();
   Tick(*window.clstService, {1});

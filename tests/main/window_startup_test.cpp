@@ -53,11 +53,17 @@ void WindowStartupTest::ControlsSitAtTheirPlaces() {
   QFETCH(QString, caption);
   WindowHarness harness;
   TFrmMain& window = harness.Open();
-  const std::map<QString, QWidget*> controls = {
-      {"chkArea", window.chkArea},     {"cmbArea", window.cmbArea},         {"clstArea", window.clstArea},
-      {"chkNew", window.chkNew},       {"chkService", window.chkService},   {"clstService", window.clstService},
-      {"btnAction", window.btnAction}, {"btnClear", window.btnClear},       {"btnCancel", window.btnCancel},
-      {"prgBar", window.prgBar},       {"btnAreaUpdate", window.btnAreaUpdate}};
+  const std::map<QString, QWidget*> controls = {{"chkArea", window.chkArea},
+                                                {"cmbArea", window.cmbArea},
+                                                {"clstArea", window.clstArea},
+                                                {"chkNew", window.chkNew},
+                                                {"chkService", window.chkService},
+                                                {"clstService", window.clstService},
+                                                {"btnAction", window.btnAction},
+                                                {"btnClear", window.btnClear},
+                                                {"btnCancel", window.btnCancel},
+                                                {"prgBar", window.prgBar},
+                                                {"btnAreaUpdate", window.btnAreaUpdate}};
   QWidget* widget = controls.at(control);
   QCOMPARE(widget->geometry(), place);
   QCOMPARE(widget->parentWidget(), &window);
@@ -126,9 +132,9 @@ void WindowStartupTest::TabVisitsTheControlsInOrder() {
   TFrmMain& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  const QList<QWidget*> order = {window.chkArea,    window.cmbArea,     window.clstArea,
-                                 window.chkNew,     window.chkService,  window.clstService,
-                                 window.btnAction,  window.btnClear,    window.chkArea};
+  const QList<QWidget*> order = {window.chkArea,   window.cmbArea,    window.clstArea,
+                                 window.chkNew,    window.chkService, window.clstService,
+                                 window.btnAction, window.btnClear,   window.chkArea};
   window.chkArea->setFocus();
   for (qsizetype step = 1; step < order.size(); ++step) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -65,9 +65,9 @@ void WindowTaskbarTest::cleanupTestCase() {
 
 bool WindowTaskbarTest::Listen(LauncherEntryListener& listener) {
   QDBusConnection bus = QDBusConnection::connectToBus(address_, "listener");
-  return bus.isConnected() && bus.connect(QString(), "/com/canonical/unity/launcherentry/kazerune",
-                                          "com.canonical.Unity.LauncherEntry", "Update", &listener,
-                                          SLOT(Update(QString, QVariantMap)));
+  return bus.isConnected() &&
+         bus.connect(QString(), "/com/canonical/unity/launcherentry/kazerune", "com.canonical.Unity.LauncherEntry",
+                     "Update", &listener, SLOT(Update(QString, QVariantMap)));
 }
 
 void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
@@ -95,7 +95,8 @@ void WindowTaskbarTest::RunStoppedByChangedPagesAsksForAttention() {
   QVERIFY(Listen(listener));
   WindowHarness harness;
   const SiteConfig config;
-  harness.site.AddGet(config.HttpsUrl("/sfkohyoout/COP000100E0000.do"), ReadFileBytes(TestData("pages/site/entry.html")));
+  harness.site.AddGet(config.HttpsUrl("/sfkohyoout/COP000100E0000.do"),
+                      ReadFileBytes(TestData("pages/site/entry.html")));
   std::string resultPage;
   for (int facility = 1; facility <= 10; ++facility) {
     const std::string link = "id=" + std::to_string(facility);

@@ -14,14 +14,14 @@ namespace kazerune {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::Field;
 using testing::LoopbackSite;
 using testing::ReadFileBytes;
 using testing::RecordedRequest;
 using testing::SiteAnswer;
 using testing::TempDir;
 using testing::WriteFileBytes;
-using ::testing::ElementsAre;
-using ::testing::Field;
 
 constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
@@ -90,8 +90,8 @@ TEST_P(StoredBodyTest, StoresTheBodyByteForByteWhateverTheStatus) {
   EXPECT_TRUE(result.arrived);
   EXPECT_EQ(result.status, c.status);
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_TRUE(ReadFileBytes(file) == c.body) << "stored " << std::filesystem::file_size(file) << " bytes of "
-                                             << c.body.size();
+  EXPECT_TRUE(ReadFileBytes(file) == c.body)
+      << "stored " << std::filesystem::file_size(file) << " bytes of " << c.body.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,8 +263,8 @@ TEST_F(HttpClientTest, FollowsRedirectsAndStoresOnlyTheLastBody) {
   EXPECT_TRUE(result.arrived);
   EXPECT_EQ(result.status, 200);
   EXPECT_EQ(ReadFileBytes(file), "the new page");
-  EXPECT_THAT(site.Requests(), ElementsAre(Field(&RecordedRequest::target, "/old"),
-                                           Field(&RecordedRequest::target, "/new?x=1")));
+  EXPECT_THAT(site.Requests(),
+              ElementsAre(Field(&RecordedRequest::target, "/old"), Field(&RecordedRequest::target, "/new?x=1")));
 }
 
 TEST_F(HttpClientTest, RequestWithoutResponseLeavesNoFile) {

@@ -12,11 +12,11 @@ namespace kazerune {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 using testing::LoopbackSite;
 using testing::SiteAnswer;
 using testing::TempDir;
-using ::testing::AllOf;
-using ::testing::HasSubstr;
 
 HttpTimeouts TestTimeouts() { return {5'000ms, 1s, 20'000ms}; }
 
@@ -50,20 +50,40 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
   const std::vector<std::string> certificateHint = {"証明書", "db/zrk.ini", "[Site]", "CaFile", "--ca-file"};
 
   const CauseCase cases[] = {
-      {"host name that does not resolve", [&] { return client.HttpGetToFile("https://kazerune.invalid/page", file); },
-       FailureCause::HostNotFound, "kazerune.invalid", 0, {"ホスト名 kazerune.invalid を解決できませんでした"}},
-      {"closed port", [&] { return client.HttpGetToFile("https://" + closedHost + "/page", file); },
-       FailureCause::ConnectionRefused, closedHost, 0, {closedHost + " に接続できませんでした (接続を拒否されました)"}},
+      {"host name that does not resolve",
+       [&] { return client.HttpGetToFile("https://kazerune.invalid/page", file); },
+       FailureCause::HostNotFound,
+       "kazerune.invalid",
+       0,
+       {"ホスト名 kazerune.invalid を解決できませんでした"}},
+      {"closed port",
+       [&] { return client.HttpGetToFile("https://" + closedHost + "/page", file); },
+       FailureCause::ConnectionRefused,
+       closedHost,
+       0,
+       {closedHost + " に接続できませんでした (接続を拒否されました)"}},
       {"site without its CA", [&] { return untrusting.HttpGetToFile(https + "/page", file); },
        FailureCause::Certificate, site.HttpsHost(), 0, certificateHint},
       {"CaFile that cannot be read", [&] { return missingCaFile.HttpGetToFile(https + "/page", file); },
        FailureCause::Certificate, site.HttpsHost(), 0, certificateHint},
-      {"site that does not answer", [&] { return impatient.HttpGetToFile(https + "/silent", file); },
-       FailureCause::TimedOut, site.HttpsHost(), 0, {"時間内に応答がありませんでした (タイムアウト)"}},
-      {"server error", [&] { return client.HttpGetToFile(https + "/busy", file); }, FailureCause::ServerError,
-       site.HttpsHost(), 503, {site.HttpsHost() + " がサーバーエラー (HTTP 503) を返しました"}},
-      {"scheme other than http", [&] { return client.HttpGetToFile("file:///etc/hostname", file); },
-       FailureCause::Other, "", 0, {"との通信に失敗しました", "file"}},
+      {"site that does not answer",
+       [&] { return impatient.HttpGetToFile(https + "/silent", file); },
+       FailureCause::TimedOut,
+       site.HttpsHost(),
+       0,
+       {"時間内に応答がありませんでした (タイムアウト)"}},
+      {"server error",
+       [&] { return client.HttpGetToFile(https + "/busy", file); },
+       FailureCause::ServerError,
+       site.HttpsHost(),
+       503,
+       {site.HttpsHost() + " がサーバーエラー (HTTP 503) を返しました"}},
+      {"scheme other than http",
+       [&] { return client.HttpGetToFile("file:///etc/hostname", file); },
+       FailureCause::Other,
+       "",
+       0,
+       {"との通信に失敗しました", "file"}},
   };
   for (const CauseCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,14 +12,14 @@
 namespace kazerune {
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using testing::FakeClock;
+using ::testing::IsEmpty;
 using testing::LoopbackSite;
 using testing::SiteAnswer;
 using testing::TempDir;
 using testing::WriteFileBytes;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
 
@@ -80,14 +80,13 @@ TEST_P(RetryTest, TriesAgainAfterServerErrorsAndPausesAfterEveryAttempt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RetryTest,
-    ::testing::Values(RetryCase{"FirstAnswer", {200}, false, true, {"1:300"}},
-                      RetryCase{"NotFoundIsAnAnswer", {404}, false, true, {"1:300"}},
-                      RetryCase{"SecondAnswer", {503, 200}, false, true, {"1:300", "1:2000", "2:300"}},
-                      RetryCase{"ThirdAnswer", {500, 502, 200}, false, true,
-                                {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
-                      RetryCase{"ThreeServerErrors", {503}, false, false,
-                                {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
-                      RetryCase{"PostRetried", {503, 200}, true, true, {"1:300", "1:2000", "2:300"}}),
+    ::testing::Values(
+        RetryCase{"FirstAnswer", {200}, false, true, {"1:300"}},
+        RetryCase{"NotFoundIsAnAnswer", {404}, false, true, {"1:300"}},
+        RetryCase{"SecondAnswer", {503, 200}, false, true, {"1:300", "1:2000", "2:300"}},
+        RetryCase{"ThirdAnswer", {500, 502, 200}, false, true, {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
+        RetryCase{"ThreeServerErrors", {503}, false, false, {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
+        RetryCase{"PostRetried", {503, 200}, true, true, {"1:300", "1:2000", "2:300"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAnswer) {

@@ -12,14 +12,14 @@
 namespace kazerune {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::FakeClock;
+using ::testing::Field;
 using testing::LoopbackSite;
 using testing::RecordedRequest;
 using testing::RecordingHost;
 using testing::SiteAnswer;
 using testing::TempDir;
-using ::testing::ElementsAre;
-using ::testing::Field;
 
 constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
@@ -57,22 +57,22 @@ TEST(SearchOverHttpsTest, TokenCookieAndFormBodyReachTheSiteForEveryTown) {
   SearchTown(run, "01102", "11%2C12");
 
   const std::vector<RecordedRequest> requests = site.Requests();
-  EXPECT_THAT(requests, ElementsAre(Field(&RecordedRequest::target, kEntryPath),
-                                    Field(&RecordedRequest::target, kSearchPath),
-                                    Field(&RecordedRequest::target, "/sfkohyoout/COP020100E00.do?id=1"),
-                                    Field(&RecordedRequest::target, "/sfkohyoout/COP020202E00.do?id=1"),
-                                    Field(&RecordedRequest::target, "/sfkohyoout/COP020100E00.do?id=2"),
-                                    Field(&RecordedRequest::target, "/sfkohyoout/COP020202E00.do?id=2"),
-                                    Field(&RecordedRequest::target, kEntryPath),
-                                    Field(&RecordedRequest::target, kSearchPath)));
+  EXPECT_THAT(requests,
+              ElementsAre(Field(&RecordedRequest::target, kEntryPath), Field(&RecordedRequest::target, kSearchPath),
+                          Field(&RecordedRequest::target, "/sfkohyoout/COP020100E00.do?id=1"),
+                          Field(&RecordedRequest::target, "/sfkohyoout/COP020202E00.do?id=1"),
+                          Field(&RecordedRequest::target, "/sfkohyoout/COP020100E00.do?id=2"),
+                          Field(&RecordedRequest::target, "/sfkohyoout/COP020202E00.do?id=2"),
+                          Field(&RecordedRequest::target, kEntryPath), Field(&RecordedRequest::target, kSearchPath)));
   for (const std::size_t post : {1u, 7u}) {
     EXPECT_EQ(requests[post].version, "HTTP/1.0");
     EXPECT_EQ(requests[post].Header("Cookie"), "JSESSIONID=s1");
   }
   EXPECT_EQ(requests[1].body, SearchFormBody("31", "01101", "11%2C12"));
   EXPECT_EQ(requests[7].body, SearchFormBody("31", "01102", "11%2C12"));
-  EXPECT_THAT(host.Events(), ElementsAre("ShowStatus [町] 施設情報 取得中 1件/2件", "ShowStatus [町] 施設情報 取得中 2件/2件",
-                                         "ShowStatus [町] 施設情報 取得中 0件/0件"));
+  EXPECT_THAT(host.Events(),
+              ElementsAre("ShowStatus [町] 施設情報 取得中 1件/2件", "ShowStatus [町] 施設情報 取得中 2件/2件",
+                          "ShowStatus [町] 施設情報 取得中 0件/0件"));
   EXPECT_EQ(access.ResponsesReceived(), 8);
 }
 

@@ -9,9 +9,9 @@
 namespace kazerune {
 namespace {
 
-using testing::ParserFixture;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::ParserFixture;
 
 constexpr const char* kEntryUrl = "https://site.test:8443/sfkohyoout/COP000100E0000.do";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
@@ -160,9 +160,8 @@ TEST_F(SearchTest, PostsTheSearchAndFetchesEveryFacilityInPageOrder) {
   EXPECT_THAT(site.Requests(),
               ElementsAre(std::string("GET ") + kEntryUrl,
                           std::string("POST ") + kSearchPath + " " + SearchFormBody("4821", "01101", "11%2C12"),
-                          "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2"),
-                          "GET " + FacilityUrl("id=1"), "GET " + ServiceUrl("id=1"),
-                          "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2")));
+                          "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2"), "GET " + FacilityUrl("id=1"),
+                          "GET " + ServiceUrl("id=1"), "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2")));
   EXPECT_THAT(StatusEvents(), ElementsAre(Status(1, 3), Status(2, 3), Status(3, 3)));
   EXPECT_EQ(state.FacilityIndex, 3);
   EXPECT_EQ(state.FacilityCount, 3);

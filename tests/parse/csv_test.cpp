@@ -79,7 +79,9 @@ TEST(WriteFacilityRowTest, BytesThatAreNotUtf8SpoilOnlyThemselves) {
   RowFixture fixture;
   FacilityFields fields{};
   fields[0] = "事業所";
-  fields[32] = "https://host/x?a=\xFF\xE6\x9D" "b";
+  fields[32] =
+      "https://host/x?a=\xFF\xE6\x9D"
+      "b";
   const std::string bytes = fixture.Write({fields});
 
   std::string expectedRow = "\"\x8E\x96\x8B\xC6\x8F\x8A\"";
@@ -103,8 +105,8 @@ TEST(WriteFacilityRowTest, NewInformationRowsHave34Values) {
 TEST(WriteFacilityRowTest, RowReachesTheFileBeforeClose) {
   RowFixture fixture;
   fixture.inputs.outputPath = (fixture.dir / "out.csv").string();
-  RunContext run{fixture.state, fixture.inputs, fixture.host.flags, fixture.host, fixture.site, fixture.config,
-                 fixture.stop};
+  RunContext run{fixture.state, fixture.inputs, fixture.host.flags, fixture.host,
+                 fixture.site,  fixture.config, fixture.stop};
   fixture.state.CsvFile.Open(fixture.inputs.outputPath);
   fixture.state.FacilityFields[32] = "u";
   WriteFacilityRow(run);

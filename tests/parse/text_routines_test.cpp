@@ -18,23 +18,33 @@ class DecodeLineTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeLineTest, ConvertsThroughCodePage932) { EXPECT_EQ(DecodeLine(GetParam().raw), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeLineTest,
-    ::testing::Values(
-        DecodeCase{"Trimmed", " \t<td>住所</td>\r ", "<td>住所</td>"},
-        DecodeCase{"IdeographicSpaceKept", "\t\xE3\x80\x80 ", "\xE3\x80\x80"},
-        DecodeCase{"YenBestFitIsBackslash", "\xC2\xA5" "100", "\\100"},
-        DecodeCase{"FullWidthTildeExact", "\xEF\xBD\x9E", "\xEF\xBD\x9E"},
-        DecodeCase{"MinusSignUnmapped", "1\xE2\x88\x92" "2", "1?2"},
-        DecodeCase{"WaveDashUnmapped", "\xE3\x80\x9C", "?"},
-        DecodeCase{"FourByteIsOneQuestionMark", "a\xF0\x9F\x98\x80" "b", "a?b"},
-        DecodeCase{"TruncatedThreeByte", "abc\xE6\x9D", ""},
-        DecodeCase{"Overlong", "a\xC0\xAF", ""},
-        DecodeCase{"EncodedSurrogate", "a\xED\xA0\x80", ""},
-        DecodeCase{"StrayContinuation", "a\x80" "b", ""},
-        DecodeCase{"ByteF5", "a\xF5\x80\x80\x80", ""},
-        DecodeCase{"HalfWidthKatakana", "\xEF\xBD\xB1", "\xEF\xBD\xB1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeLineTest,
+                         ::testing::Values(DecodeCase{"Trimmed", " \t<td>住所</td>\r ", "<td>住所</td>"},
+                                           DecodeCase{"IdeographicSpaceKept", "\t\xE3\x80\x80 ", "\xE3\x80\x80"},
+                                           DecodeCase{"YenBestFitIsBackslash",
+                                                      "\xC2\xA5"
+                                                      "100",
+                                                      "\\100"},
+                                           DecodeCase{"FullWidthTildeExact", "\xEF\xBD\x9E", "\xEF\xBD\x9E"},
+                                           DecodeCase{"MinusSignUnmapped",
+                                                      "1\xE2\x88\x92"
+                                                      "2",
+                                                      "1?2"},
+                                           DecodeCase{"WaveDashUnmapped", "\xE3\x80\x9C", "?"},
+                                           DecodeCase{"FourByteIsOneQuestionMark",
+                                                      "a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      "a?b"},
+                                           DecodeCase{"TruncatedThreeByte", "abc\xE6\x9D", ""},
+                                           DecodeCase{"Overlong", "a\xC0\xAF", ""},
+                                           DecodeCase{"EncodedSurrogate", "a\xED\xA0\x80", ""},
+                                           DecodeCase{"StrayContinuation",
+                                                      "a\x80"
+                                                      "b",
+                                                      ""},
+                                           DecodeCase{"ByteF5", "a\xF5\x80\x80\x80", ""},
+                                           DecodeCase{"HalfWidthKatakana", "\xEF\xBD\xB1", "\xEF\xBD\xB1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932Test, EncodesShiftJisBytes) {
   EXPECT_EQ(ToShiftJis("\xC2\xA5"), "\x5C");
@@ -63,9 +73,8 @@ TEST(Cp932Test, AsciiMapsToItself) {
 
 TEST(StripTagsTest, RemovesEveryTagLeftToRight) {
   const std::pair<std::string, std::string> cases[] = {
-      {"x<b>y<i>z", "xyz"},   {"x<b<i>z", "xz"},      {"x<y", "x<y"},
-      {"a>b<c>d<e", "a>bd<e"}, {"a > b", "a > b"},    {"", ""},
-      {"1 < 2", "1 < 2"},     {"<a href=\"x\">link</a> text", "link text"},
+      {"x<b>y<i>z", "xyz"},      {"x<b<i>z", "xz"}, {"x<y", "x<y"},     {"a>b<c>d<e", "a>bd<e"},
+      {"a > b", "a > b"},        {"", ""},          {"1 < 2", "1 < 2"}, {"<a href=\"x\">link</a> text", "link text"},
       {"<td>住所</td>", "住所"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(StripTags(text), expected) << text;
@@ -80,7 +89,9 @@ TEST(LineTextTest, StripsTagsAndTrims) {
 TEST(NormalizeTextTest, ReplacesAtCharacterBoundaries) {
   EXPECT_EQ(NormalizeText("東京都１－２－３"), "東京都1-2-3");
   EXPECT_EQ(NormalizeText("３丁目?４"), "3丁目-4");
-  EXPECT_EQ(NormalizeText("A\xE3\x80\x80" "B"), "A B");
+  EXPECT_EQ(NormalizeText("A\xE3\x80\x80"
+                          "B"),
+            "A B");
   EXPECT_EQ(NormalizeText("０９"), "09");
   // "ｐ" (U+FF50) shares its leading bytes with the full-width digits.
   EXPECT_EQ(NormalizeText("ｐＡ"), "ｐＡ");
@@ -156,7 +167,8 @@ TEST(CollectValueTest, HonoursLineLimits) {
   const auto lines = Page(many);
   EXPECT_EQ(CollectValue(lines, 0, ValueVariant::Box), "1 2 3 4");
   EXPECT_EQ(CollectValue(lines, 0, ValueVariant::FacilityLabel), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19");
-  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::ServiceLabel).size(), std::string("1 2 3 4 5 6 7 8 9").size() + 16 * 3);
+  EXPECT_EQ(CollectValue(lines, 0, ValueVariant::ServiceLabel).size(),
+            std::string("1 2 3 4 5 6 7 8 9").size() + 16 * 3);
 }
 
 TEST(CollectValueTest, StopsAtStopPrefixesOfTheVariant) {
@@ -176,8 +188,8 @@ TEST(CollectValueTest, NeverReadsTheLastLine) {
 }
 
 TEST(CollectValueTest, MailAddressTakesNoprintCommentLinesOnly) {
-  const auto lines = Page({"-->", "--><span class=\"noprint\">abc</span><!--", "plain text",
-                           "--><span class=\"noprint\">def</span><!--"});
+  const auto lines = Page(
+      {"-->", "--><span class=\"noprint\">abc</span><!--", "plain text", "--><span class=\"noprint\">def</span><!--"});
   EXPECT_EQ(CollectValue(lines, 0, ValueVariant::MailAddress), "abcdef");
 }
 

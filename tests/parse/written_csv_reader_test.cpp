@@ -111,13 +111,13 @@ const std::string kTwoRows = RowLine(33, "a") + RowLine(33, "b");
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrittenCsvReaderBrokenTest,
     ::testing::Values(
-        BrokenCase{"Empty", "", 1, "空"},
-        BrokenCase{"RenamedColumn", WithRenamedColumn() + kTwoRows, 1, "見出し"},
+        BrokenCase{"Empty", "", 1, "空"}, BrokenCase{"RenamedColumn", WithRenamedColumn() + kTwoRows, 1, "見出し"},
         BrokenCase{"HeaderOf32", RowLine(32, ToShiftJis("事業所名")), 1, "見出し"},
         BrokenCase{"HeaderInUtf8", CsvHeader(false) + "\r\n" + kTwoRows, 1, "見出し"},
         BrokenCase{"ByteOrderMark", "\xEF\xBB\xBF" + kHeader33, 1, "\" で始まって"},
         BrokenCase{"RowOf32", kHeader33 + kTwoRows + RowLine(32), 4, "値が 32 個あります (見出しは 33 個)"},
-        BrokenCase{"RowOf33UnderA34Header", kHeader34 + RowLine(34) + RowLine(33), 3, "値が 33 個あります (見出しは 34 個)"},
+        BrokenCase{"RowOf33UnderA34Header", kHeader34 + RowLine(34) + RowLine(33), 3,
+                   "値が 33 個あります (見出しは 34 個)"},
         BrokenCase{"RowOf35", kHeader33 + RowLine(35), 2, "値が 35 個あります"},
         BrokenCase{"UnquotedValue", kHeader33 + "a," + RowLine(32), 2, "\" で始まって"},
         BrokenCase{"QuoteNeverClosed", kHeader33 + RowLine(33) + "\"a,b\r\nc\r\n", 3, "閉じていません"},

@@ -3,8 +3,9 @@
 namespace kazerune::testing {
 
 std::string CityListTarget(int areaId) {
-  return std::string("/sfkohyoout/COP000100E01.do?&_FRAMEID=root&_TOKEN=1602837465019&_FORMID=COP000100"
-                     "&vo_headVO_prefCode=") +
+  return std::string(
+             "/sfkohyoout/COP000100E01.do?&_FRAMEID=root&_TOKEN=1602837465019&_FORMID=COP000100"
+             "&vo_headVO_prefCode=") +
          (areaId < 10 ? "0" : "") + std::to_string(areaId);
 }
 

@@ -160,8 +160,13 @@ void LoopbackSite::Answer(const httplib::Request& request, httplib::Response& re
   {
     std::lock_guard lock(mutex_);
     const bool resumed = secure && request.ssl && SSL_session_reused(request.ssl) == 1;
-    requests_.push_back({secure, resumed, request.method, request.target, request.version,
-                         {request.headers.begin(), request.headers.end()}, request.body});
+    requests_.push_back({secure,
+                         resumed,
+                         request.method,
+                         request.target,
+                         request.version,
+                         {request.headers.begin(), request.headers.end()},
+                         request.body});
     answer = AnswerOf(request);
   }
   Deliver(answer, response);

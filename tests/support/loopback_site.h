@@ -38,11 +38,11 @@ struct SiteAnswer {
 
 // A request as the loopback site received it.
 struct RecordedRequest {
-  bool secure = false;   // came in over HTTPS
-  bool resumed = false;  // over HTTPS: on a connection that resumed an earlier TLS session
-  std::string method;    // "GET", "POST"
-  std::string target;    // path and query as sent
-  std::string version;   // of the request line, "HTTP/1.1"
+  bool secure = false;                              // came in over HTTPS
+  bool resumed = false;                             // over HTTPS: on a connection that resumed an earlier TLS session
+  std::string method;                               // "GET", "POST"
+  std::string target;                               // path and query as sent
+  std::string version;                              // of the request line, "HTTP/1.1"
   std::multimap<std::string, std::string> headers;  // names as sent
   std::string body;
 

@@ -58,8 +58,8 @@ void ServeSiteChangingFrom(LoopbackSite& site, int listed, int changedFrom, cons
   site.AddGet("/sfkohyoout/COP000100E0000.do", ReadFileBytes(folder / "entry.html"));
   std::string resultPage;
   for (int i = 0; i < listed; ++i) {
-    resultPage += "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" +
-                  std::string(kChangingFacilityLink) + "\">\n";
+    resultPage +=
+        "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" + std::string(kChangingFacilityLink) + "\">\n";
   }
   site.AddPostFor("/sfkohyoout/COP000101E01.do", "&vo_headVO_townCode=13101&", resultPage);
   const auto serve = [&](const std::string& path, const std::string& file, const SiteAnswer& changed) {

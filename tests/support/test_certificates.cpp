@@ -48,8 +48,8 @@ Certificate NewCertificate(EVP_PKEY* key, const char* commonName, long serial, X
   Check(X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600) != nullptr, "end of validity");
   Check(X509_set_pubkey(cert, key) == 1, "public key");
   X509_NAME* name = X509_get_subject_name(cert);
-  Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                                   -1, 0) == 1,
+  Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                                   0) == 1,
         "subject");
   X509* signer = issuer ? issuer : cert;
   Check(X509_set_issuer_name(cert, X509_get_subject_name(signer)) == 1, "issuer");

@@ -18,11 +18,11 @@ struct WorkbookCell {
 
 // The first sheet of a workbook as a spreadsheet library (openpyxl) reads it.
 struct WorkbookView {
-  std::vector<std::string> sheets;                  // every sheet's name
-  std::string freeze;                               // the top left cell below and right of the frozen panes
-  std::string filter;                               // the filter's range
+  std::vector<std::string> sheets;                    // every sheet's name
+  std::string freeze;                                 // the top left cell below and right of the frozen panes
+  std::string filter;                                 // the filter's range
   std::map<std::pair<int, int>, WorkbookCell> cells;  // by (row, column), counted from 1; cells with a value
-  std::map<int, double> widths;                     // by column, counted from 1
+  std::map<int, double> widths;                       // by column, counted from 1
 
   // The cell, or nullptr when it holds no value.
   const WorkbookCell* Cell(int row, int column) const;
