@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (or $KAZERUNE_BUILD_DIR).
+# With ccache installed, compiles go through it (shared by every checkout
+# below the same parent folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAZERUNE_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja "$@"
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@"
 cmake --build "$build"

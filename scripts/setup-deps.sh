@@ -13,7 +13,7 @@ packages=(
   libxlsxwriter-dev python3-openpyxl
   openssl curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
-  clang libclang-rt-14-dev llvm clang-format
+  clang libclang-rt-14-dev llvm clang-format ccache
 )
 # With --screenshots, also the tools of scripts/screenshots.sh: a window
 # manager, a driver of keys and clicks, and screen capture.
