@@ -95,15 +95,15 @@ double ParseAlone(SiteAccess& pages, const std::string& host, const std::vector<
   config.host = host;
   StopRequest stop;
   RunContext run{state, inputs, windowDouble.flags, windowDouble, pages, config, stop};
-  state.CsvFile.Open(csv);
-  state.CsvFile.WriteLine(CsvHeader(false));
+  state.csv.Open(csv);
+  state.csv.WriteLine(CsvHeader(false));
   const double start = ThreadCpuSeconds();
   for (const std::string& link : links) {
     ParseFacilityDetail(run, link);
     ParseServiceDetail(run, link);
   }
   const double cpu = ThreadCpuSeconds() - start;
-  state.CsvFile.Close();
+  state.csv.Close();
   return cpu;
 }
 

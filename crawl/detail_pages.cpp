@@ -35,11 +35,11 @@ void ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::st
 }
 
 bool ParseFacilityDetail(RunContext& run, const std::string& link) {
-  return ReadFacilityDetail(run.site, run.config, link, run.state.FacilityFields, run.stop.Poll());
+  return ReadFacilityDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
 }
 
 void ParseServiceDetail(RunContext& run, const std::string& link) {
-  ReadServiceDetail(run.site, run.config, link, run.state.FacilityFields, run.stop.Poll());
+  ReadServiceDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
   WriteFacilityRow(run);
 }
 

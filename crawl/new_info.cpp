@@ -32,9 +32,9 @@ std::vector<std::string> NewInfoUnits(const RunInputs& inputs) {
 
 void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const std::string& name) {
   RunState& state = run.state;
-  state.StatusCaption = "[" + name + "] 新着情報";
-  state.FacilityIndex = 0;
-  state.FacilityCount = 0;
+  state.statusCaption = "[" + name + "] 新着情報";
+  state.facilityIndex = 0;
+  state.facilityCount = 0;
   const std::string token = GetToken(run);
   const Page page = run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
@@ -42,13 +42,13 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
     ShowStatus(run);
     return;
   }
-  state.FacilityCount = static_cast<int>(links.size());
+  state.facilityCount = static_cast<int>(links.size());
   for (const DatedLink& link : links) {
-    state.NewInfoDate = link.date;
+    state.newInfoDate = link.date;
     FetchFacility(run, link.link);
     if (FacilitiesShouldStop(run)) break;
   }
-  state.NewInfoDate.clear();
+  state.newInfoDate.clear();
 }
 
 }  // namespace kazerune

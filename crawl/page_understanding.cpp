@@ -32,8 +32,8 @@ bool PageUnderstanding::Lost() const {
 }
 
 bool GiveUpOnUnreadablePages(RunContext& run) {
-  if (!run.state.Understanding.Lost()) return false;
-  run.flags.FRowWritten = kSitePagesUnreadable;
+  if (!run.state.understanding.Lost()) return false;
+  run.state.stopReason = RunOutcome::PagesUnreadable;
   return true;
 }
 

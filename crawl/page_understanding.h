@@ -39,7 +39,7 @@ class PageUnderstanding {
 };
 
 // After a town or a prefecture: when the run no longer
-// understands the site's pages, stores kSitePagesUnreadable in FRowWritten
+// understands the site's pages, records it as the run's stop reason
 // and returns true, so that the run stops.
 bool GiveUpOnUnreadablePages(RunContext& run);
 

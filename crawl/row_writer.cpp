@@ -5,11 +5,11 @@
 namespace kazerune {
 
 void WriteFacilityRow(RunContext& run) {
-  FacilityFields& fields = run.state.FacilityFields;
-  if (!run.state.NewInfoDate.empty()) fields[kNewInfoDateField] = run.state.NewInfoDate;
+  FacilityFields& fields = run.state.fields;
+  if (!run.state.newInfoDate.empty()) fields[kNewInfoDateField] = run.state.newInfoDate;
   const int valueCount = run.inputs.newInfo ? kCsvColumnsNewInfo : kCsvColumns;
-  run.state.CsvFile.WriteLine(FacilityRowText(fields, valueCount));
-  run.flags.FRowWritten = kRowWritten;
+  run.state.csv.WriteLine(FacilityRowText(fields, valueCount));
+  run.flags.rowWritten = true;
   ++run.flags.rowCount;
 }
 

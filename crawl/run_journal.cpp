@@ -10,7 +10,7 @@
 namespace kazerune {
 
 RunJournal::RunJournal(RunContext& run) : run_(run) {
-  CsvFile& csv = run.state.CsvFile;
+  CsvFile& csv = run.state.csv;
   const std::filesystem::path path = run.inputs.outputPath;
   if (!run.inputs.resumeFrom) {
     journal_ = JournalOfSelection(run.inputs);
@@ -24,7 +24,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   }
   csv.OpenAt(path, journal_.length);
   run.flags.rowCount = static_cast<int>(journal_.rows);
-  run.flags.FRowWritten = journal_.rows > 0 ? kRowWritten : kNoRowWritten;
+  run.flags.rowWritten = journal_.rows > 0;
 }
 
 std::size_t RunJournal::Start(const std::vector<std::string>& units) {
@@ -44,7 +44,7 @@ void RunJournal::UnitFinished() {
 void RunJournal::Remove() const { RemoveResumeJournal(run_.inputs.outputPath); }
 
 void RunJournal::Save() {
-  CsvFile& csv = run_.state.CsvFile;
+  CsvFile& csv = run_.state.csv;
   csv.Sync();
   if (!digest_.AddFileUpTo(csv.Path(), csv.Length())) {
     throw std::runtime_error("CSVファイルを読み返せません: " + csv.Path().string());

@@ -22,12 +22,9 @@ std::vector<std::string> RunUnits(RunContext& run) {
   return towns;
 }
 
-// Whether the run goes on: no stop was asked for and it has not ended with a
-// status of its own (the site unreachable, ...).
-bool RunGoesOn(const RunContext& run) {
-  const int written = run.flags.FRowWritten;
-  return !run.stop.Requested() && (written == kNoRowWritten || written == kRowWritten);
-}
+// Whether the run goes on: no stop was asked for and it has not given up on
+// the site.
+bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.state.stopReason; }
 
 // Searches one unit (a line without a comma is passed over); true when the
 // unit is finished and the run goes on.
@@ -37,7 +34,7 @@ bool SearchUnit(RunContext& run, const std::string& unit, const std::string& ser
     if (run.inputs.newInfo) {
       FetchNewInfoPrefecture(run, unit.substr(0, comma), unit.substr(comma + 1));
     } else {
-      run.state.StatusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
+      run.state.statusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
       SearchTown(run, unit.substr(0, comma), serviceParameter);
     }
     if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) return false;
@@ -48,18 +45,23 @@ bool SearchUnit(RunContext& run, const std::string& unit, const std::string& ser
 void SearchUnits(RunContext& run, RunJournal& journal) {
   RunState& state = run.state;
   WorkerHost& host = run.host;
-  const std::size_t first = journal.Start(state.TownList);
-  host.Synchronize([&] { host.InitProgress(static_cast<int>(state.TownList.size())); });
+  const std::size_t first = journal.Start(state.units);
+  host.Synchronize([&] { host.InitProgress(static_cast<int>(state.units.size())); });
   if (first > 0) host.Synchronize([&] { host.ResumeProgress(static_cast<int>(first)); });
   const std::string serviceParameter = ServiceParameter(run.inputs.servicesChecked);
-  for (std::size_t index = first; index < state.TownList.size(); ++index) {
+  for (std::size_t index = first; index < state.units.size(); ++index) {
     host.Synchronize([&] { host.StepProgress(); });
-    if (!SearchUnit(run, state.TownList[index], serviceParameter)) break;
+    if (!SearchUnit(run, state.units[index], serviceParameter)) break;
     journal.UnitFinished();
   }
 }
 
 }  // namespace
+
+RunOutcome PlanOutcome(const RunContext& run) {
+  if (run.state.stopReason) return *run.state.stopReason;
+  return run.flags.rowWritten ? RunOutcome::RowsWritten : RunOutcome::NoFacility;
+}
 
 std::string ServiceCode(int index) {
   if (index < 0 || index >= kServiceCount) return {};
@@ -80,14 +82,14 @@ std::string ServiceParameter(const std::vector<bool>& servicesChecked) {
 
 void RunPlan(RunContext& run) {
   RunState& state = run.state;
-  state.TownList.clear();
-  state.NewInfoDate.clear();
+  state.units.clear();
+  state.newInfoDate.clear();
   RunJournal journal(run);
-  state.TownList = RunUnits(run);
-  if (!state.TownList.empty()) SearchUnits(run, journal);
-  state.CsvFile.Close();
+  state.units = RunUnits(run);
+  if (!state.units.empty()) SearchUnits(run, journal);
+  state.csv.Close();
   if (journal.AllFinished() && RunGoesOn(run)) journal.Remove();
-  state.TownList.clear();
+  state.units.clear();
 }
 
 }  // namespace kazerune

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "crawl/run_outcome.h"
+
 namespace kazerune {
 
 struct RunContext;
@@ -11,6 +13,10 @@ struct RunContext;
 // towns, and searches them one after another (or runs the new-information
 // mode). The CSV file is closed on every path.
 void RunPlan(RunContext& run);
+
+// How the plan of a run that neither failed nor was cancelled ended: the
+// reason it gave up on the site, else whether it wrote rows.
+RunOutcome PlanOutcome(const RunContext& run);
 
 // The site's code of the service at a position of the service list; empty for
 // a negative position.

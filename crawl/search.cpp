@@ -39,7 +39,7 @@ Page GetEntryPage(SiteAccess& site, const SiteConfig& config) { return site.Get(
 std::string GetToken(RunContext& run) {
   const Page entry = GetEntryPage(run.site, run.config);
   std::string token = TokenOfEntryPage(entry.lines, run.stop.Poll());
-  run.state.Understanding.EntryPageRead(!entry.lines.empty(), !token.empty());
+  run.state.understanding.EntryPageRead(!entry.lines.empty(), !token.empty());
   return token;
 }
 
@@ -55,22 +55,22 @@ Page PostSearch(SiteAccess& site, const std::string& token, const std::string& t
 }
 
 void FetchFacility(RunContext& run, const std::string& link) {
-  ++run.state.FacilityIndex;
+  ++run.state.facilityIndex;
   ShowStatus(run);
   const bool facilityPageArrived = ParseFacilityDetail(run, link);
   if (run.stop.Requested()) return;
   ParseServiceDetail(run, link);
-  run.state.Understanding.FacilityRead(facilityPageArrived, run.state.FacilityFields);
+  run.state.understanding.FacilityRead(facilityPageArrived, run.state.fields);
 }
 
 bool FacilitiesShouldStop(const RunContext& run) {
-  return run.stop.Requested() || SiteUnreachable(run.site) || run.state.Understanding.Lost();
+  return run.stop.Requested() || SiteUnreachable(run.site) || run.state.understanding.Lost();
 }
 
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter) {
   RunState& state = run.state;
-  state.FacilityIndex = 0;
-  state.FacilityCount = 0;
+  state.facilityIndex = 0;
+  state.facilityCount = 0;
   const std::string token = GetToken(run);
   const Page result = PostSearch(run.site, token, townCode, serviceParameter);
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
@@ -78,7 +78,7 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
     ShowStatus(run);
     return;
   }
-  state.FacilityCount = static_cast<int>(links.size());
+  state.facilityCount = static_cast<int>(links.size());
   for (const std::string& link : links) {
     FetchFacility(run, link);
     if (FacilitiesShouldStop(run)) break;

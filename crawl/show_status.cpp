@@ -9,8 +9,8 @@ namespace kazerune {
 void ShowStatus(RunContext& run) {
   run.host.Synchronize([&run] {
     const RunState& state = run.state;
-    run.host.ShowStatus(state.StatusCaption + " 取得中 " + std::to_string(state.FacilityIndex) + "件/" +
-                        std::to_string(state.FacilityCount) + "件");
+    run.host.ShowStatus(state.statusCaption + " 取得中 " + std::to_string(state.facilityIndex) + "件/" +
+                        std::to_string(state.facilityCount) + "件");
   });
 }
 

@@ -11,7 +11,7 @@ bool SiteUnreachable(const SiteAccess& site) {
 
 bool GiveUpOnUnreachableSite(RunContext& run) {
   if (!SiteUnreachable(run.site)) return false;
-  run.flags.FRowWritten = kSiteUnreachable;
+  run.state.stopReason = RunOutcome::SiteUnreachable;
   return true;
 }
 

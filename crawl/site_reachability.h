@@ -13,8 +13,8 @@ inline constexpr int kFailuresInARowOfUnreachableSite = 10;
 // got none), or the last kFailuresInARowOfUnreachableSite requests all failed.
 bool SiteUnreachable(const SiteAccess& site);
 
-// After a town or prefecture: when the site is unreachable, stores 9 in
-// FRowWritten and returns true, so that the run stops.
+// After a town or prefecture: when the site is unreachable, records it as
+// the run's stop reason and returns true, so that the run stops.
 bool GiveUpOnUnreachableSite(RunContext& run);
 
 }  // namespace kazerune

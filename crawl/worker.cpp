@@ -8,28 +8,28 @@
 
 namespace kazerune {
 
-TMyThread::TMyThread(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment)
+Worker::Worker(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment)
     : host_(host), flags_(flags), inputs_(std::move(inputs)), environment_(std::move(environment)) {}
 
-TMyThread::~TMyThread() { Wait(); }
+Worker::~Worker() { Wait(); }
 
-void TMyThread::Start() {
+void Worker::Start() {
   // Marked in progress before the thread runs, so that an early Cancel is
   // taken for a cancel and not for the end-of-run report.
-  flags_.FRunning = true;
-  flags_.FRowWritten = kNoRowWritten;
+  flags_.running = true;
+  flags_.rowWritten = false;
   flags_.rowCount = 0;
   thread_ = std::thread([this] { Execute(); });
 }
 
-void TMyThread::Wait() {
+void Worker::Wait() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void TMyThread::Execute() {
+void Worker::Execute() {
   RunState state;
-  state.TempFileName = environment_.scratchFile;
-  state.CsvFile.SetWriter(environment_.csvWriter);
+  state.scratchFile = environment_.scratchFile;
+  state.csv.SetWriter(environment_.csvWriter);
   RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
   environment_.site.WatchStopRequest(stop_);
   try {
@@ -39,10 +39,17 @@ void TMyThread::Execute() {
   } catch (...) {
     failure_ = "不明なエラーが発生しました。";
   }
-  state.CsvFile.Close();
+  state.csv.Close();
+  if (!failure_.empty()) {
+    outcome_ = RunOutcome::Failed;
+  } else if (stop_.Requested()) {
+    outcome_ = RunOutcome::Cancelled;
+  } else {
+    outcome_ = PlanOutcome(run);
+  }
   std::error_code ignored;
-  std::filesystem::remove(state.TempFileName, ignored);
-  flags_.FRunning = false;
+  std::filesystem::remove(state.scratchFile, ignored);
+  flags_.running = false;
   host_.Synchronize([this] { host_.EndRun(*this); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
+#include "crawl/run_outcome.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
 #include "parse/csv_file.h"
@@ -24,15 +25,15 @@ struct RunEnvironment {
 };
 
 // The worker of one run. Start() marks the run in progress and starts the
-// thread; the thread runs the plan, deletes the scratch file, clears FRunning
+// thread; the thread runs the plan, deletes the scratch file, clears running
 // and makes the end-of-run call, also when the run failed with an exception.
 // The destructor waits for the thread.
-class TMyThread {
+class Worker {
  public:
-  TMyThread(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment);
-  TMyThread(const TMyThread&) = delete;
-  TMyThread& operator=(const TMyThread&) = delete;
-  ~TMyThread();
+  Worker(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment);
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  ~Worker();
 
   void Start();
   // Asks the run to stop at its next poll point.
@@ -43,6 +44,8 @@ class TMyThread {
 
   // Empty, or the text of the failure that ended the run early.
   const std::string& FailureMessage() const { return failure_; }
+  // How the run ended; known once the thread has made its end-of-run call.
+  RunOutcome Outcome() const { return outcome_; }
 
  private:
   void Execute();
@@ -53,6 +56,7 @@ class TMyThread {
   RunEnvironment environment_;
   StopRequest stop_;
   std::string failure_;
+  RunOutcome outcome_ = RunOutcome::NoFacility;
   std::thread thread_;
 };
 

@@ -8,7 +8,7 @@
 
 namespace kazerune {
 
-class TMyThread;
+class Worker;
 
 // The window side of a run. The Qt window, the command-line front end and the
 // test doubles implement it. The worker calls every operation but Synchronize
@@ -33,7 +33,7 @@ class WorkerHost {
   // The status label's text.
   virtual void ShowStatus(const std::string& text) = 0;
   // The end-of-run report; the worker's last call.
-  virtual void EndRun(TMyThread& sender) = 0;
+  virtual void EndRun(Worker& sender) = 0;
 };
 
 }  // namespace kazerune

@@ -22,7 +22,7 @@ class FixedRowDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-TCheckListBox::TCheckListBox(QWidget* parent, int rowHeight) : QListWidget(parent) {
+CheckListBox::CheckListBox(QWidget* parent, int rowHeight) : QListWidget(parent) {
   setItemDelegate(new FixedRowDelegate(this, rowHeight));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -30,7 +30,7 @@ TCheckListBox::TCheckListBox(QWidget* parent, int rowHeight) : QListWidget(paren
   connect(this, &QListWidget::itemChanged, this, [this] { emit clickCheck(); });
 }
 
-void TCheckListBox::SetItems(const QStringList& texts) {
+void CheckListBox::SetItems(const QStringList& texts) {
   const QSignalBlocker quiet(this);
   clear();
   for (const QString& text : texts) {
@@ -41,14 +41,14 @@ void TCheckListBox::SetItems(const QStringList& texts) {
   setCurrentRow(-1);
 }
 
-bool TCheckListBox::Checked(int index) const { return item(index)->checkState() == Qt::Checked; }
+bool CheckListBox::Checked(int index) const { return item(index)->checkState() == Qt::Checked; }
 
-void TCheckListBox::SetChecked(int index, bool checked) {
+void CheckListBox::SetChecked(int index, bool checked) {
   const QSignalBlocker quiet(this);
   item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TCheckListBox::SetAllChecked(bool checked) {
+void CheckListBox::SetAllChecked(bool checked) {
   for (int index = 0; index < count(); ++index) SetChecked(index, checked);
 }
 

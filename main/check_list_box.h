@@ -8,11 +8,11 @@ namespace kazerune::gui {
 // A list of items with a check box each, in rows of a fixed height. Only the
 // user's toggles (mouse or space key) emit clickCheck; ticks set from code
 // never do.
-class TCheckListBox : public QListWidget {
+class CheckListBox : public QListWidget {
   Q_OBJECT
 
  public:
-  TCheckListBox(QWidget* parent, int rowHeight);
+  CheckListBox(QWidget* parent, int rowHeight);
 
   // Replaces the items; none is ticked and none is current.
   void SetItems(const QStringList& texts);

@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder = kazerune::ProgramFolder();
     DesktopSaveDialog saveDialog;
     DesktopSite site(programFolder / IniFileName);
-    TFrmMain FrmMain({programFolder, messages, saveDialog,
-                      [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
-                      OpenWithDefaultProgram});
+    MainWindow FrmMain({programFolder, messages, saveDialog,
+                        [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
+                        OpenWithDefaultProgram});
     // Ends the event loop without closing the window (no settings are saved).
-    QObject::connect(&FrmMain, &TFrmMain::terminateRequested, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&FrmMain, &MainWindow::terminateRequested, &app, [] { QCoreApplication::exit(0); });
     FrmMain.show();
     QApplication::exec();
   } catch (const std::exception& error) {

@@ -12,44 +12,44 @@
 
 namespace kazerune::gui {
 
-TFrmMain::TFrmMain(WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), FDatabase(ProgramFile("db/zrk_data.db")) {
+MainWindow::MainWindow(WindowServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), database_(ProgramFile("db/zrk_data.db")) {
   CreateControls();
-  FormCreate();
+  Initialize();
 }
 
 // A worker still running is asked to stop; the window waits for its end-of-run
 // call, which finds nothing more to do, and for its thread.
-TFrmMain::~TFrmMain() {
-  if (FThread) {
-    FThread->Terminate();
+MainWindow::~MainWindow() {
+  if (worker_) {
+    worker_->Terminate();
     ReleaseWorker();
   }
   JoinRetiredWorker();
 }
 
-void TFrmMain::FormCreate() {
-  FTaskbarReady = InitializeTaskbarAPI(*this);
-  DbFileFound = std::filesystem::exists(FDatabase.File());
+void MainWindow::Initialize() {
+  taskbarReady_ = InitializeTaskbarAPI(*this);
+  databaseFound_ = std::filesystem::exists(database_.File());
 }
 
-std::filesystem::path TFrmMain::ProgramFile(const char* relativePath) const {
+std::filesystem::path MainWindow::ProgramFile(const char* relativePath) const {
   return services_.programFolder / relativePath;
 }
 
-void TFrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) FirstShown();
 }
 
 // The start-up check runs from the event loop, once the window is visible.
-void TFrmMain::FormShow() {
+void MainWindow::FirstShown() {
   QMetaObject::invokeMethod(
       this, [this] { Guarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
 }
 
-void TFrmMain::StartupCheck() {
-  if (DbFileFound) {
+void MainWindow::StartupCheck() {
+  if (databaseFound_) {
     LoadSettings();
     return;
   }
@@ -58,11 +58,11 @@ void TFrmMain::StartupCheck() {
   emit terminateRequested();
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A failure to save the settings is shown and does not keep the window open.
-  bool CanClose = true;
-  Guarded([&] { FormCloseQuery(CanClose); });
-  if (CanClose) {
+  bool canClose = true;
+  Guarded([&] { ConfirmClose(canClose); });
+  if (canClose) {
     event->accept();
   } else {
     event->ignore();
@@ -71,33 +71,33 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 // During a run a confirmed close becomes a cancel; the program ends once the
 // worker has reported (CompleteRun).
-void TFrmMain::FormCloseQuery(bool& CanClose) {
-  if (FRefreshing) {  // the refresh ends first; it cannot be interrupted
-    CanClose = false;
+void MainWindow::ConfirmClose(bool& canClose) {
+  if (refreshing_) {  // the refresh ends first; it cannot be interrupted
+    canClose = false;
     return;
   }
-  if (!btnCancel->isEnabled()) {
+  if (!cancelButton->isEnabled()) {
     SaveSettings();
     return;
   }
   if (Ask(QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
           MsgYesNo | MsgIconQuestion | MsgTopmost)) {
-    RunStatus = RunStatus == 5 ? 6 : 5;
-    btnCancel->click();
+    mode_ = mode_ == Mode::CloseConfirmed ? Mode::Closing : Mode::CloseConfirmed;
+    cancelButton->click();
   }
-  CanClose = false;
+  canClose = false;
 }
 
-bool TFrmMain::Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative) {
+bool MainWindow::Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative) {
   return services_.messages.Show(this, text, caption, flags, informative) == MessageAnswer::Yes;
 }
 
-void TFrmMain::Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative,
-                    const QString& details) {
+void MainWindow::Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative,
+                      const QString& details) {
   services_.messages.Show(this, text, caption, flags, informative, details);
 }
 
-void TFrmMain::Guarded(const std::function<void()>& handler) {
+void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {

@@ -26,7 +26,7 @@ namespace kazerune::gui {
 
 class MessageHelper;
 class SaveDialog;
-class TCheckListBox;
+class CheckListBox;
 
 // The site access of one run and the site settings that go with it.
 struct SiteConnection {
@@ -53,45 +53,45 @@ inline constexpr const char* IniFileName = "db/zrk.ini";
 // cancelling of a run, and its progress and outcome. It is the worker's host:
 // the worker's synchronised calls run here on the user-interface thread while
 // the worker waits.
-class TFrmMain : public QWidget, public WorkerHost {
+class MainWindow : public QWidget, public WorkerHost {
   Q_OBJECT
 
  public:
-  explicit TFrmMain(WindowServices services, QWidget* parent = nullptr);
-  ~TFrmMain() override;
+  explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  QLabel* lblStatus = nullptr;
-  QPushButton* btnAction = nullptr;
-  QPushButton* btnCancel = nullptr;
-  QPushButton* btnClear = nullptr;
-  QPushButton* btnAreaUpdate = nullptr;
-  QComboBox* cmbArea = nullptr;
-  TCheckListBox* clstService = nullptr;
-  TCheckListBox* clstArea = nullptr;
-  QCheckBox* chkArea = nullptr;
-  QCheckBox* chkService = nullptr;
-  QCheckBox* chkNew = nullptr;
-  QProgressBar* prgBar = nullptr;
+  QLabel* statusLabel = nullptr;
+  QPushButton* startButton = nullptr;
+  QPushButton* cancelButton = nullptr;
+  QPushButton* clearButton = nullptr;
+  QPushButton* refreshAreasButton = nullptr;
+  QComboBox* areaCombo = nullptr;
+  CheckListBox* serviceList = nullptr;
+  CheckListBox* areaList = nullptr;
+  QCheckBox* allAreasCheck = nullptr;
+  QCheckBox* allServicesCheck = nullptr;
+  QCheckBox* newInfoCheck = nullptr;
+  QProgressBar* progressBar = nullptr;
 
   // Selection handlers.
-  void chkAreaClick();
-  void chkServiceClick();
-  void clstAreaClickCheck();
-  void clstServiceClickCheck();
-  void cmbAreaClick();
-  void chkNewClick();
-  void btnClearClick();
+  void AllAreasClicked();
+  void AllServicesClicked();
+  void AreaItemChecked();
+  void ServiceItemChecked();
+  void AreaComboChanged();
+  void NewInfoClicked();
+  void ClearClicked();
 
   // Run control: Start, and Cancel, which is also the worker's end-of-run report.
-  void btnActionClick();
-  void btnCancelClick();
+  void StartClicked();
+  void CancelClicked();
 
   // Maintenance: the city table refresh, and the shortcut Ctrl+Shift+F12
   // that asks for it in the idle window.
-  void btnAreaUpdateClick();
-  void AreaUpdateShortcut();
+  void RefreshAreasClicked();
+  void RefreshAreasShortcut();
 
-  void FormCloseQuery(bool& CanClose);
+  void ConfirmClose(bool& canClose);
 
   // The worker's host.
   void Synchronize(const std::function<void()>& call) override;
@@ -100,7 +100,7 @@ class TFrmMain : public QWidget, public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
-  void EndRun(TMyThread& sender) override;
+  void EndRun(Worker& sender) override;
 
  signals:
   // The program is to end (the application's Terminate).
@@ -117,12 +117,20 @@ class TFrmMain : public QWidget, public WorkerHost {
   // ended: it is joined before the next worker starts and when the window goes.
   struct RetiredWorker {
     std::unique_ptr<SiteAccess> site;
-    std::unique_ptr<TMyThread> thread;
+    std::unique_ptr<Worker> thread;
     bool reported = false;  // its end-of-run call has come
   };
 
   // How a run that passed the checks and the save dialog starts.
   enum class RunStart { None, Fresh, Resume };
+  // What the window is doing about runs.
+  enum class Mode {
+    Idle,            // no run
+    Running,         // a run goes on (or has just ended and not yet reported)
+    Cancelled,       // the user cancelled; the worker is stopping
+    CloseConfirmed,  // the user confirmed closing the window during a run
+    Closing,         // the worker stops, and the program ends when it has
+  };
 
   class CityRefreshDisplay;
   class RefreshLock;
@@ -130,8 +138,8 @@ class TFrmMain : public QWidget, public WorkerHost {
   void CreateControls();
   void SetTabOrder();
   void ConnectHandlers();
-  void FormCreate();
-  void FormShow();
+  void Initialize();
+  void FirstShown();
   void StartupCheck();
 
   void LoadSettings();
@@ -144,7 +152,9 @@ class TFrmMain : public QWidget, public WorkerHost {
   void StartWorker();
   void ReleaseWorker();
   void JoinRetiredWorker();
-  void CompleteRun(int status);
+  void CompleteRun();
+  void ShowOutcome(RunOutcome outcome);
+  void OfferToOpenOutput();
   void AlertRunFailed();
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);
@@ -160,17 +170,17 @@ class TFrmMain : public QWidget, public WorkerHost {
   std::filesystem::path ProgramFile(const char* relativePath) const;
 
   WindowServices services_;
-  AreaDatabase FDatabase;
-  std::unique_ptr<SiteAccess> FSite;
-  std::unique_ptr<TMyThread> FThread;
-  RetiredWorker FRetired;
-  RunFlags FFlags;  // FRunning and FRowWritten
-  bool FTaskbarReady = false;
-  QString FSaveFileName;
-  std::optional<ResumeJournal> FResumeFrom;  // the journal the next run continues
-  bool DbFileFound = false;
-  int RunStatus = 0;
-  bool FRefreshing = false;  // the city table refresh is under way
+  AreaDatabase database_;
+  std::unique_ptr<SiteAccess> site_;
+  std::unique_ptr<Worker> worker_;
+  RetiredWorker retired_;
+  RunFlags flags_;
+  bool taskbarReady_ = false;
+  QString outputFile_;
+  std::optional<ResumeJournal> resumeFrom_;  // the journal the next run continues
+  bool databaseFound_ = false;
+  Mode mode_ = Mode::Idle;
+  bool refreshing_ = false;  // the city table refresh is under way
 };
 
 }  // namespace kazerune::gui

@@ -42,8 +42,8 @@ Control* Place(Control* control, int left, int top, int width, int height) {
   return control;
 }
 
-TCheckListBox* MakeCheckList(QWidget* parent, const QStringList& items) {
-  auto* list = new TCheckListBox(parent, kListRowHeight);
+CheckListBox* MakeCheckList(QWidget* parent, const QStringList& items) {
+  auto* list = new CheckListBox(parent, kListRowHeight);
   list->setFont(WindowFont(kListFontPixels));
   list->SetItems(items);
   return list;
@@ -51,7 +51,7 @@ TCheckListBox* MakeCheckList(QWidget* parent, const QStringList& items) {
 
 }  // namespace
 
-void TFrmMain::CreateControls() {
+void MainWindow::CreateControls() {
   setWindowTitle(QStringLiteral("Kazerune"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -60,67 +60,67 @@ void TFrmMain::CreateControls() {
   // The check boxes are 12 pixels high; their indicator has to fit.
   setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }"));
 
-  chkArea = Place(new QCheckBox(QStringLiteral("地域選択 :"), this), 14, 14, 77, 12);
-  cmbArea = Place(new QComboBox(this), 97, 10, 113, 20);
-  cmbArea->addItem(QStringLiteral("（全都道府県）"));
-  cmbArea->addItems(PrefectureItems());
-  cmbArea->setMaxVisibleItems(20);
-  cmbArea->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-  cmbArea->setCurrentIndex(0);
-  clstArea = Place(MakeCheckList(this, PrefectureItems()), 10, 34, 200, 244);
-  chkNew = Place(new QCheckBox(QStringLiteral("新着情報のみを取得する"), this), 14, 285, 155, 12);
-  chkService = Place(new QCheckBox(QStringLiteral("サービスの種類 :"), this), 223, 14, 110, 12);
-  clstService = Place(MakeCheckList(this, ServiceItems()), 219, 34, 225, 324);
-  btnAction = Place(new QPushButton(QStringLiteral("取得開始 (&R)"), this), 10, 305, 100, 26);
-  btnClear = Place(new QPushButton(QStringLiteral("クリア (&C)"), this), 111, 305, 99, 26);
-  btnCancel = Place(new QPushButton(QStringLiteral("キャンセル (&C)"), this), 10, 332, 200, 26);
-  btnCancel->setEnabled(false);
-  prgBar = Place(new QProgressBar(this), 0, kClientHeight - 16, kClientWidth, 16);
-  prgBar->setRange(0, 100);
-  prgBar->setValue(0);
-  prgBar->setTextVisible(false);
+  allAreasCheck = Place(new QCheckBox(QStringLiteral("地域選択 :"), this), 14, 14, 77, 12);
+  areaCombo = Place(new QComboBox(this), 97, 10, 113, 20);
+  areaCombo->addItem(QStringLiteral("（全都道府県）"));
+  areaCombo->addItems(PrefectureItems());
+  areaCombo->setMaxVisibleItems(20);
+  areaCombo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  areaCombo->setCurrentIndex(0);
+  areaList = Place(MakeCheckList(this, PrefectureItems()), 10, 34, 200, 244);
+  newInfoCheck = Place(new QCheckBox(QStringLiteral("新着情報のみを取得する"), this), 14, 285, 155, 12);
+  allServicesCheck = Place(new QCheckBox(QStringLiteral("サービスの種類 :"), this), 223, 14, 110, 12);
+  serviceList = Place(MakeCheckList(this, ServiceItems()), 219, 34, 225, 324);
+  startButton = Place(new QPushButton(QStringLiteral("取得開始 (&R)"), this), 10, 305, 100, 26);
+  clearButton = Place(new QPushButton(QStringLiteral("クリア (&C)"), this), 111, 305, 99, 26);
+  cancelButton = Place(new QPushButton(QStringLiteral("キャンセル (&C)"), this), 10, 332, 200, 26);
+  cancelButton->setEnabled(false);
+  progressBar = Place(new QProgressBar(this), 0, kClientHeight - 16, kClientWidth, 16);
+  progressBar->setRange(0, 100);
+  progressBar->setValue(0);
+  progressBar->setTextVisible(false);
   // The city-table refresh button: never shown, never enabled.
-  btnAreaUpdate = Place(new QPushButton(QStringLiteral("ｴﾘｱ"), this), 411, 11, 33, 17);
-  btnAreaUpdate->setEnabled(false);
-  btnAreaUpdate->setVisible(false);
-  lblStatus = new QLabel(this);
-  lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  refreshAreasButton = Place(new QPushButton(QStringLiteral("ｴﾘｱ"), this), 411, 11, 33, 17);
+  refreshAreasButton->setEnabled(false);
+  refreshAreasButton->setVisible(false);
+  statusLabel = new QLabel(this);
+  statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetStatusText(QStringLiteral("　　　"));
 
   SetTabOrder();
   ConnectHandlers();
 }
 
-void TFrmMain::SetTabOrder() {
-  QWidget* const order[] = {chkArea,   cmbArea,  clstArea,  chkNew, chkService,   clstService,
-                            btnAction, btnClear, btnCancel, prgBar, btnAreaUpdate};
+void MainWindow::SetTabOrder() {
+  QWidget* const order[] = {allAreasCheck, areaCombo,   areaList,     newInfoCheck, allServicesCheck,  serviceList,
+                            startButton,   clearButton, cancelButton, progressBar,  refreshAreasButton};
   for (std::size_t index = 1; index < std::size(order); ++index) setTabOrder(order[index - 1], order[index]);
 }
 
-void TFrmMain::ConnectHandlers() {
-  const auto on = [this](auto* control, auto signal, void (TFrmMain::*handler)()) {
+void MainWindow::ConnectHandlers() {
+  const auto on = [this](auto* control, auto signal, void (MainWindow::*handler)()) {
     connect(control, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
-  on(chkArea, &QCheckBox::toggled, &TFrmMain::chkAreaClick);
-  on(chkService, &QCheckBox::toggled, &TFrmMain::chkServiceClick);
-  on(chkNew, &QCheckBox::toggled, &TFrmMain::chkNewClick);
-  on(clstArea, &TCheckListBox::clickCheck, &TFrmMain::clstAreaClickCheck);
-  on(clstService, &TCheckListBox::clickCheck, &TFrmMain::clstServiceClickCheck);
-  on(cmbArea, &QComboBox::activated, &TFrmMain::cmbAreaClick);
-  on(btnAction, &QPushButton::clicked, &TFrmMain::btnActionClick);
-  on(btnClear, &QPushButton::clicked, &TFrmMain::btnClearClick);
-  on(btnCancel, &QPushButton::clicked, &TFrmMain::btnCancelClick);
-  on(btnAreaUpdate, &QPushButton::clicked, &TFrmMain::btnAreaUpdateClick);
+  on(allAreasCheck, &QCheckBox::toggled, &MainWindow::AllAreasClicked);
+  on(allServicesCheck, &QCheckBox::toggled, &MainWindow::AllServicesClicked);
+  on(newInfoCheck, &QCheckBox::toggled, &MainWindow::NewInfoClicked);
+  on(areaList, &CheckListBox::clickCheck, &MainWindow::AreaItemChecked);
+  on(serviceList, &CheckListBox::clickCheck, &MainWindow::ServiceItemChecked);
+  on(areaCombo, &QComboBox::activated, &MainWindow::AreaComboChanged);
+  on(startButton, &QPushButton::clicked, &MainWindow::StartClicked);
+  on(clearButton, &QPushButton::clicked, &MainWindow::ClearClicked);
+  on(cancelButton, &QPushButton::clicked, &MainWindow::CancelClicked);
+  on(refreshAreasButton, &QPushButton::clicked, &MainWindow::RefreshAreasClicked);
   on(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), this), &QShortcut::activated,
-     &TFrmMain::AreaUpdateShortcut);
+     &MainWindow::RefreshAreasShortcut);
 }
 
 // The label grows to the left: its right edge stays at x = 444.
-void TFrmMain::SetStatusText(const QString& text) {
+void MainWindow::SetStatusText(const QString& text) {
   constexpr int kRightEdge = 444;
-  lblStatus->setText(text);
-  const int width = lblStatus->fontMetrics().horizontalAdvance(text);
-  lblStatus->setGeometry(kRightEdge - width, 364, width, 12);
+  statusLabel->setText(text);
+  const int width = statusLabel->fontMetrics().horizontalAdvance(text);
+  statusLabel->setGeometry(kRightEdge - width, 364, width, 12);
 }
 
 }  // namespace kazerune::gui

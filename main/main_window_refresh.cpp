@@ -15,18 +15,18 @@ namespace kazerune::gui {
 
 // Shows the refresh's progress in the status label and the progress bar,
 // and reports failed inserts.
-class TFrmMain::CityRefreshDisplay final : public CityRefreshObserver {
+class MainWindow::CityRefreshDisplay final : public CityRefreshObserver {
  public:
-  explicit CityRefreshDisplay(TFrmMain& window) : window_(window) {
-    window_.prgBar->setRange(0, kPrefectureCount);
-    window_.prgBar->setValue(0);
+  explicit CityRefreshDisplay(MainWindow& window) : window_(window) {
+    window_.progressBar->setRange(0, kPrefectureCount);
+    window_.progressBar->setValue(0);
   }
 
   void PrefectureStarting(int areaId) override {
     window_.SetStatusText(QString::number(areaId) + QStringLiteral("/47 取得中..."));
-    window_.lblStatus->repaint();
-    window_.prgBar->setValue(areaId);
-    window_.prgBar->repaint();
+    window_.statusLabel->repaint();
+    window_.progressBar->setValue(areaId);
+    window_.progressBar->repaint();
   }
 
   void PrefectureDone(int) override { QCoreApplication::processEvents(); }
@@ -37,42 +37,42 @@ class TFrmMain::CityRefreshDisplay final : public CityRefreshObserver {
   }
 
  private:
-  TFrmMain& window_;
+  MainWindow& window_;
 };
 
 // Locks the window's controls while the refresh runs, and unlocks them after.
-class TFrmMain::RefreshLock {
+class MainWindow::RefreshLock {
  public:
-  explicit RefreshLock(TFrmMain& window) : window_(window) {
-    window_.FRefreshing = true;
+  explicit RefreshLock(MainWindow& window) : window_(window) {
+    window_.refreshing_ = true;
     window_.SetSelectionEnabled(false);
-    window_.btnCancel->setEnabled(false);
+    window_.cancelButton->setEnabled(false);
   }
   ~RefreshLock() {
-    window_.FRefreshing = false;
+    window_.refreshing_ = false;
     window_.SetSelectionEnabled(true);
-    window_.chkNewClick();  // the services stay locked while 新着情報のみ is ticked
+    window_.NewInfoClicked();  // the services stay locked while 新着情報のみ is ticked
   }
 
  private:
-  TFrmMain& window_;
+  MainWindow& window_;
 };
 
-void TFrmMain::AreaUpdateShortcut() {
-  if (btnCancel->isEnabled() || FThread || FRefreshing) return;
+void MainWindow::RefreshAreasShortcut() {
+  if (cancelButton->isEnabled() || worker_ || refreshing_) return;
   if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion))
     return;
-  btnAreaUpdateClick();
+  RefreshAreasClicked();
 }
 
-void TFrmMain::btnAreaUpdateClick() {
+void MainWindow::RefreshAreasClicked() {
   const std::filesystem::path scratchFile = ProgramFile("tmp.dat");
   CityRefreshResult result;
   {
     RefreshLock lock(*this);
     SiteConnection site = services_.siteFactory(scratchFile);
     CityRefreshDisplay display(*this);
-    result = RefreshCityTable(FDatabase, *site.access, site.config, display);
+    result = RefreshCityTable(database_, *site.access, site.config, display);
   }
   std::error_code ignored;
   std::filesystem::remove(scratchFile, ignored);

@@ -16,9 +16,9 @@ namespace kazerune::gui {
 // to continue it (after a check that the file is still as the journal left
 // it), to start over, or to go back to the idle window. Any other journal:
 // start over.
-TFrmMain::RunStart TFrmMain::ChooseRunStart() {
-  FResumeFrom.reset();
-  const std::filesystem::path csvFile = LocalPath(FSaveFileName);
+MainWindow::RunStart MainWindow::ChooseRunStart() {
+  resumeFrom_.reset();
+  const std::filesystem::path csvFile = LocalPath(outputFile_);
   const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
   if (!journal || !SameSelection(*journal, ReadRunInputs())) return RunStart::Fresh;
   const MessageAnswer answer =
@@ -30,21 +30,21 @@ TFrmMain::RunStart TFrmMain::ChooseRunStart() {
     Tell(QString::fromStdString(change), QStringLiteral("Error"), MsgOk | MsgIconInformation | MsgTopmost);
     return RunStart::None;
   }
-  FResumeFrom = journal;
+  resumeFrom_ = journal;
   return RunStart::Resume;
 }
 
 // Under a message of a run that may stop early: how to go on from there,
 // when the run's file has a journal.
-QString TFrmMain::ResumeNote() const {
-  if (!ResumeJournalExists(LocalPath(FSaveFileName))) return {};
+QString MainWindow::ResumeNote() const {
+  if (!ResumeJournalExists(LocalPath(outputFile_))) return {};
   return QStringLiteral("同じファイルを選び直すと、中断したところから続きを取得できます。");
 }
 
-void TFrmMain::ResumeProgress(int done) {
-  if (!FThread) return;
-  prgBar->setValue(done);
-  if (FTaskbarReady) SetTaskbarProgressValue(prgBar->value(), prgBar->maximum());
+void MainWindow::ResumeProgress(int done) {
+  if (!worker_) return;
+  progressBar->setValue(done);
+  if (taskbarReady_) SetTaskbarProgressValue(progressBar->value(), progressBar->maximum());
 }
 
 }  // namespace kazerune::gui

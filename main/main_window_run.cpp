@@ -33,16 +33,7 @@ namespace {
 
 constexpr unsigned kNotice = MsgOk | MsgIconInformation | MsgTopmost;
 
-// Outcomes of a run (RunStatus).
-constexpr int kRunning = 0;  // also: ended with rows written
-constexpr int kNoRows = 1;
-constexpr int kCancelled = 2;
-constexpr int kCloseConfirmed = 5;
-constexpr int kClosing = 6;
-constexpr int kUnreachable = 9;
-constexpr int kPagesUnreadable = 10;
-
-bool AnyChecked(const TCheckListBox& list) {
+bool AnyChecked(const CheckListBox& list) {
   for (int index = 0; index < list.Count(); ++index) {
     if (list.Checked(index)) return true;
   }
@@ -59,206 +50,229 @@ QString WithCsvExtension(const QString& path) {
 
 }  // namespace
 
-void TFrmMain::btnActionClick() {
-  if (cmbArea->currentIndex() > 0 && chkNew->isChecked()) {
+void MainWindow::StartClicked() {
+  if (areaCombo->currentIndex() > 0 && newInfoCheck->isChecked()) {
     Tell(QStringLiteral(
              "新着情報の取得は市区町村ごとには指定できません。\r\n全都道府県一覧から都道府県を指定してください。"),
          QStringLiteral("Error"), MsgOk | MsgIconInformation);
     return;
   }
-  if (!AnyChecked(*clstArea)) {
+  if (!AnyChecked(*areaList)) {
     Tell(QStringLiteral("地域は1つ以上を指定してください。"), QStringLiteral("Error"), kNotice);
     return;
   }
-  if (!chkNew->isChecked() && !AnyChecked(*clstService)) {
+  if (!newInfoCheck->isChecked() && !AnyChecked(*serviceList)) {
     Tell(QStringLiteral("サービスの種類は1つ以上を指定してください。"), QStringLiteral("Error"), kNotice);
     return;
   }
-  FSaveFileName = QStringLiteral("障害者福祉施設一覧.csv");
-  const std::optional<QString> chosen =
-      services_.saveDialog.Execute(this, {QStringLiteral("取得情報の保存先を指定してください"),
-                                          QStringLiteral("CSVファイル (*.csv)|*.csv"), FSaveFileName});
+  outputFile_ = QStringLiteral("障害者福祉施設一覧.csv");
+  const std::optional<QString> chosen = services_.saveDialog.Execute(
+      this,
+      {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), outputFile_});
   if (!chosen) return;
-  FSaveFileName = WithCsvExtension(*chosen);
+  outputFile_ = WithCsvExtension(*chosen);
   const RunStart start = ChooseRunStart();
   if (start == RunStart::None) return;
   if (start == RunStart::Fresh) {
-    if (QFileInfo::exists(FSaveFileName) && !QFile::remove(FSaveFileName)) {
+    if (QFileInfo::exists(outputFile_) && !QFile::remove(outputFile_)) {
       Tell(QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"),
            QStringLiteral("Error"), kNotice);
       return;
     }
-    RemoveResumeJournal(LocalPath(FSaveFileName));
+    RemoveResumeJournal(LocalPath(outputFile_));
   }
-  RunStatus = kRunning;
+  mode_ = Mode::Running;
   SetSelectionEnabled(false);
   SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
-  prgBar->setValue(0);
-  btnCancel->setFocus();
+  progressBar->setValue(0);
+  cancelButton->setFocus();
   repaint();
-  if (FThread) return;
+  if (worker_) return;
   try {
     StartWorker();
   } catch (...) {
-    RunStatus = kCancelled;
-    CompleteRun(RunStatus);
+    mode_ = Mode::Cancelled;
+    CompleteRun();
     throw;
   }
 }
 
 // The selection as it stands; the worker gets it once, at its start.
-RunInputs TFrmMain::ReadRunInputs() const {
+RunInputs MainWindow::ReadRunInputs() const {
   RunInputs inputs;
-  inputs.outputPath = LocalPath(FSaveFileName);
-  inputs.newInfo = chkNew->isChecked();
-  for (int index = 0; index < clstService->Count(); ++index)
-    inputs.servicesChecked.push_back(clstService->Checked(index));
-  inputs.areaMode = cmbArea->currentIndex();
-  for (int index = 0; index < clstArea->Count(); ++index) {
-    inputs.areas.push_back({clstArea->ItemText(index).toStdString(), clstArea->Checked(index)});
+  inputs.outputPath = LocalPath(outputFile_);
+  inputs.newInfo = newInfoCheck->isChecked();
+  for (int index = 0; index < serviceList->Count(); ++index)
+    inputs.servicesChecked.push_back(serviceList->Checked(index));
+  inputs.areaMode = areaCombo->currentIndex();
+  for (int index = 0; index < areaList->Count(); ++index) {
+    inputs.areas.push_back({areaList->ItemText(index).toStdString(), areaList->Checked(index)});
   }
-  inputs.resumeFrom = FResumeFrom;
+  inputs.resumeFrom = resumeFrom_;
   return inputs;
 }
 
 // A worker let go of earlier is waited for first: one run at a time. A close
 // confirmed meanwhile ends the program instead.
-void TFrmMain::StartWorker() {
+void MainWindow::StartWorker() {
   JoinRetiredWorker();
-  if (RunStatus != kRunning) {
-    CompleteRun(RunStatus);
+  if (mode_ != Mode::Running) {
+    CompleteRun();
     return;
   }
   const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
   SiteConnection site = services_.siteFactory(scratchFile);
-  auto worker = std::make_unique<TMyThread>(*this, FFlags, ReadRunInputs(),
-                                            RunEnvironment{*site.access, site.config, scratchFile});
+  auto worker =
+      std::make_unique<Worker>(*this, flags_, ReadRunInputs(), RunEnvironment{*site.access, site.config, scratchFile});
   try {
     worker->Start();
   } catch (...) {
-    FFlags.FRunning = false;
+    flags_.running = false;
     throw;
   }
-  FSite = std::move(site.access);
-  FThread = std::move(worker);
+  site_ = std::move(site.access);
+  worker_ = std::move(worker);
 }
 
-// Cancel during a run, and the worker's end-of-run report (FRunning false).
-void TFrmMain::btnCancelClick() {
-  const bool running = FFlags.FRunning;
-  if (RunStatus == kRunning && running) {
+// Cancel during a run, and the worker's end-of-run report (running false).
+void MainWindow::CancelClicked() {
+  const bool running = flags_.running;
+  if (mode_ == Mode::Running && running) {
     if (!Ask(QStringLiteral("取得処理を中断します。\nよろしいですか？"), QStringLiteral("中断確認"),
              MsgYesNo | MsgIconQuestion | MsgTopmost, ResumeNote())) {
       return;
     }
-    RunStatus = kCancelled;
-    if (FThread) FThread->Terminate();
-  } else if (RunStatus == kRunning) {
+    mode_ = Mode::Cancelled;
+    if (worker_) worker_->Terminate();
+  } else if (mode_ == Mode::Running) {
     ReleaseWorker();
-    if (FFlags.FRowWritten == kNoRowWritten) RunStatus = kNoRows;
-    if (FFlags.FRowWritten == kSiteUnreachable) RunStatus = kUnreachable;
-    if (FFlags.FRowWritten == kSitePagesUnreadable) RunStatus = kPagesUnreadable;
-    CompleteRun(RunStatus);
-  } else if (RunStatus == kCloseConfirmed && running) {
-    if (FThread) FThread->Terminate();
-    RunStatus = kClosing;
-  } else if (!running || RunStatus == kCancelled || RunStatus == kClosing) {
+    CompleteRun();
+  } else if (mode_ == Mode::CloseConfirmed && running) {
+    if (worker_) worker_->Terminate();
+    mode_ = Mode::Closing;
+  } else if (!running || mode_ == Mode::Cancelled || mode_ == Mode::Closing) {
     // The end-of-run report after a cancel or a close, or a further Cancel
     // while the worker is still stopping: the window does not wait for it.
     ReleaseWorker();
-    CompleteRun(RunStatus);
+    CompleteRun();
   }
 }
 
-void TFrmMain::CompleteRun(int status) {
-  const bool closing = status == kCloseConfirmed || status == kClosing;
-  // The worker's failure is known once its run has ended.
-  if (!closing && !FFlags.FRunning && FRetired.thread && !FRetired.thread->FailureMessage().empty()) {
-    Tell(QString::fromStdString(FRetired.thread->FailureMessage()), QStringLiteral("Error"), kNotice, ResumeNote());
-  }
-  if (status == kRunning) {
-    CallForAttention(*this);
-    if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"),
-            QStringLiteral("処理確認"), MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
-      if (QFileInfo::exists(FSaveFileName)) {
-        services_.openFile(FSaveFileName);
-      } else {
-        Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
-      }
-    }
-  } else if (status == kNoRows) {
-    Tell(QStringLiteral("該当する施設情報は見つかりませんでした。"), QStringLiteral("検索終了"), kNotice);
-  } else if (closing) {
-    btnCancel->setEnabled(false);
+// The end of a run in the window: its outcome shown (after a cancel only a
+// failure), or the program ended after a confirmed close; then the window is
+// idle again.
+void MainWindow::CompleteRun() {
+  if (mode_ == Mode::CloseConfirmed || mode_ == Mode::Closing) {
+    cancelButton->setEnabled(false);
     SaveSettings();
     emit terminateRequested();
     return;
-  } else if (status == kUnreachable) {
-    const QString cause = LastFailureReport();
-    if (!cause.isEmpty()) qDebug().noquote() << cause;
-    Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
-         QStringLiteral("Error"), kNotice, ResumeNote(), cause);
-  } else if (status == kPagesUnreadable) {
-    AlertRunFailed();
-    Tell(QStringLiteral("公表サイトのページの形式が変わったため、取得を中止しました。"), QStringLiteral("Error"),
-         MsgOk | MsgIconError | MsgTopmost, ResumeNote());
   }
-  if (FTaskbarReady) SetTaskbarProgressState(tbpsNone);
+  // The outcome is known once the worker's run has ended.
+  if (!flags_.running && retired_.thread) {
+    const RunOutcome outcome = retired_.thread->Outcome();
+    if (mode_ == Mode::Running || outcome == RunOutcome::Failed) ShowOutcome(outcome);
+  }
+  mode_ = Mode::Idle;
+  if (taskbarReady_) SetTaskbarProgressState(TaskbarState::None);
   SetStatusText(QString());
-  prgBar->setValue(0);
+  progressBar->setValue(0);
   SetSelectionEnabled(true);
 }
 
-// A run stopped because the site's pages are no longer understood: the
-// taskbar button shows the error state (until the window is idle again), and
+// The end-of-run message of each outcome.
+void MainWindow::ShowOutcome(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::RowsWritten:
+      OfferToOpenOutput();
+      break;
+    case RunOutcome::NoFacility:
+      Tell(QStringLiteral("該当する施設情報は見つかりませんでした。"), QStringLiteral("検索終了"), kNotice);
+      break;
+    case RunOutcome::Cancelled:
+      break;
+    case RunOutcome::Failed:
+      Tell(QString::fromStdString(retired_.thread->FailureMessage()), QStringLiteral("Error"), kNotice, ResumeNote());
+      break;
+    case RunOutcome::SiteUnreachable: {
+      AlertRunFailed();
+      const QString cause = LastFailureReport();
+      if (!cause.isEmpty()) qDebug().noquote() << cause;
+      Tell(QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"),
+           QStringLiteral("Error"), kNotice, ResumeNote(), cause);
+      break;
+    }
+    case RunOutcome::PagesUnreadable:
+      AlertRunFailed();
+      Tell(QStringLiteral("公表サイトのページの形式が変わったため、取得を中止しました。"), QStringLiteral("Error"),
+           MsgOk | MsgIconError | MsgTopmost, ResumeNote());
+      break;
+  }
+}
+
+// A run that wrote rows: the completion question, and the file opened on Yes.
+void MainWindow::OfferToOpenOutput() {
+  CallForAttention(*this);
+  if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"), QStringLiteral("処理確認"),
+          MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
+    if (QFileInfo::exists(outputFile_)) {
+      services_.openFile(outputFile_);
+    } else {
+      Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
+    }
+  }
+}
+
+// A run that the site ended early (no answer, or pages no longer understood):
+// the taskbar button shows the error state (until the window is idle again), and
 // the program beeps and flashes its caption and taskbar button until it comes
 // to the front.
-void TFrmMain::AlertRunFailed() {
-  if (FTaskbarReady) SetTaskbarProgressState(tbpsError);
+void MainWindow::AlertRunFailed() {
+  if (taskbarReady_) SetTaskbarProgressState(TaskbarState::Error);
   CallForAttention(*this);
 }
 
 // Why the last failed request of the run that ended failed; empty when none
 // failed.
-QString TFrmMain::LastFailureReport() const {
-  const std::optional<RequestFailure> failure = FRetired.site ? FRetired.site->LastFailure() : std::nullopt;
+QString MainWindow::LastFailureReport() const {
+  const std::optional<RequestFailure> failure = retired_.site ? retired_.site->LastFailure() : std::nullopt;
   return failure ? QString::fromStdString(FailureReport(*failure)) : QString();
 }
 
 // Locks the selection during a run and unlocks it after.
-void TFrmMain::SetSelectionEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{cmbArea, chkArea, chkService, chkNew, clstArea, clstService,
-                                                          btnAction, btnClear}) {
+void MainWindow::SetSelectionEnabled(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{areaCombo, allAreasCheck, allServicesCheck, newInfoCheck,
+                                                          areaList, serviceList, startButton, clearButton}) {
     control->setEnabled(enabled);
   }
-  btnCancel->setEnabled(!enabled);
+  cancelButton->setEnabled(!enabled);
 }
 
-// The window lets go of the current worker ("FThread = null"); it is kept
+// The window lets go of the current worker ("worker_ = null"); it is kept
 // until its thread has ended.
-void TFrmMain::ReleaseWorker() {
-  if (!FThread) return;
-  FRetired.site = std::move(FSite);
-  FRetired.thread = std::move(FThread);
-  FRetired.reported = false;
+void MainWindow::ReleaseWorker() {
+  if (!worker_) return;
+  retired_.site = std::move(site_);
+  retired_.thread = std::move(worker_);
+  retired_.reported = false;
 }
 
 // Waits, still serving synchronised calls but no user input, until the
 // retired worker has made its end-of-run call, then joins its thread.
-void TFrmMain::JoinRetiredWorker() {
-  if (!FRetired.thread) return;
-  if (!FRetired.reported) {
+void MainWindow::JoinRetiredWorker() {
+  if (!retired_.thread) return;
+  if (!retired_.reported) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop waiting;
-    connect(this, &TFrmMain::retiredWorkerReported, &waiting, &QEventLoop::quit);
+    connect(this, &MainWindow::retiredWorkerReported, &waiting, &QEventLoop::quit);
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
   }
-  FRetired.thread.reset();
-  FRetired.site.reset();
+  retired_.thread.reset();
+  retired_.site.reset();
 }
 
-void TFrmMain::Synchronize(const std::function<void()>& call) {
+void MainWindow::Synchronize(const std::function<void()>& call) {
   if (QThread::currentThread() == thread()) {
     call();
     return;
@@ -277,34 +291,34 @@ void TFrmMain::Synchronize(const std::function<void()>& call) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// The calls below come from the current worker while FThread is set; those of
+// The calls below come from the current worker while worker_ is set; those of
 // a worker that the window has let go of change nothing.
 
-std::vector<std::string> TFrmMain::BuildTownList(const RunInputs& inputs) {
-  if (!FThread) return {};
-  return kazerune::BuildTownList(FDatabase, inputs.areaMode, inputs.areas);
+std::vector<std::string> MainWindow::BuildTownList(const RunInputs& inputs) {
+  if (!worker_) return {};
+  return kazerune::BuildTownList(database_, inputs.areaMode, inputs.areas);
 }
 
-void TFrmMain::InitProgress(int max) {
-  if (!FThread) return;
-  prgBar->setRange(0, max);
-  prgBar->setValue(0);
+void MainWindow::InitProgress(int max) {
+  if (!worker_) return;
+  progressBar->setRange(0, max);
+  progressBar->setValue(0);
 }
 
-void TFrmMain::StepProgress() {
-  if (!FThread) return;
-  prgBar->setValue(prgBar->value() + 1);
-  if (FTaskbarReady) SetTaskbarProgressValue(prgBar->value(), prgBar->maximum());
+void MainWindow::StepProgress() {
+  if (!worker_) return;
+  progressBar->setValue(progressBar->value() + 1);
+  if (taskbarReady_) SetTaskbarProgressValue(progressBar->value(), progressBar->maximum());
 }
 
-void TFrmMain::ShowStatus(const std::string& text) {
-  if (FThread) SetStatusText(QString::fromStdString(text));
+void MainWindow::ShowStatus(const std::string& text) {
+  if (worker_) SetStatusText(QString::fromStdString(text));
 }
 
-void TFrmMain::EndRun(TMyThread& sender) {
-  if (&sender == FThread.get()) Guarded([this] { btnCancelClick(); });
-  if (&sender == FRetired.thread.get()) {
-    FRetired.reported = true;
+void MainWindow::EndRun(Worker& sender) {
+  if (&sender == worker_.get()) Guarded([this] { CancelClicked(); });
+  if (&sender == retired_.thread.get()) {
+    retired_.reported = true;
     emit retiredWorkerReported();
   }
 }

@@ -15,21 +15,21 @@ namespace kazerune::gui {
 
 namespace {
 
-bool AllChecked(const TCheckListBox& list) {
+bool AllChecked(const CheckListBox& list) {
   for (int index = 0; index < list.Count(); ++index) {
     if (!list.Checked(index)) return false;
   }
   return true;
 }
 
-void CheckAll(const QCheckBox& box, TCheckListBox& list) {
+void CheckAll(const QCheckBox& box, CheckListBox& list) {
   list.SetAllChecked(box.isChecked());
   if (list.Count() > 0 && list.isEnabled()) list.setFocus();
 }
 
 // The box is ticked when every item is; changing it here does not tick or
 // untick the list.
-void KeepCheckAllInStep(QCheckBox& box, const TCheckListBox& list) {
+void KeepCheckAllInStep(QCheckBox& box, const CheckListBox& list) {
   const bool allChecked = AllChecked(list);
   if (box.isChecked() == allChecked) return;
   const QSignalBlocker detached(box);
@@ -38,59 +38,59 @@ void KeepCheckAllInStep(QCheckBox& box, const TCheckListBox& list) {
 
 }  // namespace
 
-void TFrmMain::chkAreaClick() { CheckAll(*chkArea, *clstArea); }
+void MainWindow::AllAreasClicked() { CheckAll(*allAreasCheck, *areaList); }
 
-void TFrmMain::chkServiceClick() { CheckAll(*chkService, *clstService); }
+void MainWindow::AllServicesClicked() { CheckAll(*allServicesCheck, *serviceList); }
 
-void TFrmMain::clstAreaClickCheck() { KeepCheckAllInStep(*chkArea, *clstArea); }
+void MainWindow::AreaItemChecked() { KeepCheckAllInStep(*allAreasCheck, *areaList); }
 
-void TFrmMain::clstServiceClickCheck() { KeepCheckAllInStep(*chkService, *clstService); }
+void MainWindow::ServiceItemChecked() { KeepCheckAllInStep(*allServicesCheck, *serviceList); }
 
 // The area list follows the combo box; ticks made before are lost.
-void TFrmMain::cmbAreaClick() {
+void MainWindow::AreaComboChanged() {
   LoadAreaList();
-  chkArea->setChecked(false);
-  if (clstArea->Count() > 0) {
-    clstArea->SetItemIndex(0);
-    clstArea->setFocus();
+  allAreasCheck->setChecked(false);
+  if (areaList->Count() > 0) {
+    areaList->SetItemIndex(0);
+    areaList->setFocus();
   }
 }
 
-void TFrmMain::chkNewClick() {
-  const bool servicesNeeded = !chkNew->isChecked();
-  chkService->setEnabled(servicesNeeded);
-  clstService->setEnabled(servicesNeeded);
+void MainWindow::NewInfoClicked() {
+  const bool servicesNeeded = !newInfoCheck->isChecked();
+  allServicesCheck->setEnabled(servicesNeeded);
+  serviceList->setEnabled(servicesNeeded);
 }
 
-void TFrmMain::btnClearClick() {
+void MainWindow::ClearClicked() {
   if (!Ask(QStringLiteral("設定した条件を初期化します。\nよろしいですか？"), QStringLiteral("変更確認"),
            MsgYesNo | MsgIconQuestion | MsgTopmost)) {
     return;
   }
   SetStatusText(QString());
-  chkArea->setChecked(false);
-  chkService->setChecked(false);
-  chkNew->setChecked(false);
-  chkService->setEnabled(true);
-  clstService->setEnabled(true);
-  if (cmbArea->currentIndex() != 0) {
-    cmbArea->setCurrentIndex(0);
+  allAreasCheck->setChecked(false);
+  allServicesCheck->setChecked(false);
+  newInfoCheck->setChecked(false);
+  allServicesCheck->setEnabled(true);
+  serviceList->setEnabled(true);
+  if (areaCombo->currentIndex() != 0) {
+    areaCombo->setCurrentIndex(0);
     LoadAreaList();
   }
-  clstArea->SetAllChecked(false);
-  clstService->SetAllChecked(false);
-  if (clstArea->Count() > 0) clstArea->SetItemIndex(0);
-  if (clstService->Count() > 0) clstService->SetItemIndex(0);
+  areaList->SetAllChecked(false);
+  serviceList->SetAllChecked(false);
+  if (areaList->Count() > 0) areaList->SetItemIndex(0);
+  if (serviceList->Count() > 0) serviceList->SetItemIndex(0);
 }
 
 // The prefectures (combo index 0 or none) or the cities of the chosen
 // prefecture, from the area database; none ticked.
-void TFrmMain::LoadAreaList() {
+void MainWindow::LoadAreaList() {
   QStringList items;
-  for (const std::string& name : kazerune::LoadAreaList(FDatabase, cmbArea->currentIndex())) {
+  for (const std::string& name : kazerune::LoadAreaList(database_, areaCombo->currentIndex())) {
     items << QString::fromStdString(name);
   }
-  clstArea->SetItems(items);
+  areaList->SetItems(items);
 }
 
 }  // namespace kazerune::gui

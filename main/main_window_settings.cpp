@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kSection = "Config";
 
-std::string TickString(const TCheckListBox& list) {
+std::string TickString(const CheckListBox& list) {
   std::string ticks;
   for (int index = 0; index < list.Count(); ++index) ticks += list.Checked(index) ? '1' : '0';
   return ticks;
@@ -28,7 +28,7 @@ std::string TickString(const TCheckListBox& list) {
 
 // Ticks the items by the characters of ticks, by position; an empty string
 // ticks every item. True when every item counts as ticked.
-bool ApplyTicks(const std::string& ticks, TCheckListBox& list) {
+bool ApplyTicks(const std::string& ticks, CheckListBox& list) {
   if (ticks.empty()) {
     list.SetAllChecked(true);
     return true;
@@ -42,7 +42,7 @@ bool ApplyTicks(const std::string& ticks, TCheckListBox& list) {
   return allChecked;
 }
 
-int FirstChecked(const TCheckListBox& list) {
+int FirstChecked(const CheckListBox& list) {
   for (int index = 0; index < list.Count(); ++index) {
     if (list.Checked(index)) return index;
   }
@@ -67,7 +67,7 @@ int IntegerOf(const std::string& text) {
 
 // Restores one list and its check-all box; the first ticked item becomes the
 // current one.
-void RestoreTicks(const std::string& ticks, QCheckBox& box, TCheckListBox& list) {
+void RestoreTicks(const std::string& ticks, QCheckBox& box, CheckListBox& list) {
   if (ApplyTicks(ticks, list)) {
     box.setChecked(true);
     if (list.Count() > 0) list.SetItemIndex(0);
@@ -78,32 +78,32 @@ void RestoreTicks(const std::string& ticks, QCheckBox& box, TCheckListBox& list)
 
 }  // namespace
 
-void TFrmMain::LoadSettings() {
+void MainWindow::LoadSettings() {
   const std::filesystem::path file = ProgramFile(IniFileName);
   if (!std::filesystem::exists(file)) {
-    if (clstService->Count() > 0) clstService->SetItemIndex(0);
-    if (clstArea->Count() > 0) clstArea->SetItemIndex(0);
+    if (serviceList->Count() > 0) serviceList->SetItemIndex(0);
+    if (areaList->Count() > 0) areaList->SetItemIndex(0);
     return;
   }
   const std::map<std::string, std::string> config = ReadIniSection(file, kSection);
-  RestoreTicks(Value(config, "itemselect"), *chkService, *clstService);
+  RestoreTicks(Value(config, "itemselect"), *allServicesCheck, *serviceList);
   // The cities go in before their ticks are laid over them.
   const int areaSel = IntegerOf(Value(config, "areasel"));
   if (areaSel > 0) {
-    cmbArea->setCurrentIndex(areaSel < cmbArea->count() ? areaSel : -1);
+    areaCombo->setCurrentIndex(areaSel < areaCombo->count() ? areaSel : -1);
     LoadAreaList();
   }
-  RestoreTicks(Value(config, "areaselect"), *chkArea, *clstArea);
+  RestoreTicks(Value(config, "areaselect"), *allAreasCheck, *areaList);
 }
 
 // Nothing is written when the db folder is missing; it is never created.
-void TFrmMain::SaveSettings() {
+void MainWindow::SaveSettings() {
   const std::filesystem::path file = ProgramFile(IniFileName);
   if (!std::filesystem::is_directory(file.parent_path())) return;
   WriteIniKeys(file, kSection,
-               {{"AreaSel", std::to_string(cmbArea->currentIndex())},
-                {"AreaSelect", TickString(*clstArea)},
-                {"ItemSelect", TickString(*clstService)}});
+               {{"AreaSel", std::to_string(areaCombo->currentIndex())},
+                {"AreaSelect", TickString(*areaList)},
+                {"ItemSelect", TickString(*serviceList)}});
 }
 
 }  // namespace kazerune::gui

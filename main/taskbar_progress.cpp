@@ -32,17 +32,17 @@ bool SystemHasTaskbarProgress() {
   return version.dwMajorVersion >= 6 && version.dwMinorVersion >= 1;
 }
 
-TBPFLAG FlagOf(TTaskbarProgressState state) {
+TBPFLAG FlagOf(TaskbarState state) {
   switch (state) {
-    case tbpsIndeterminate:
+    case TaskbarState::Indeterminate:
       return TBPF_INDETERMINATE;
-    case tbpsNormal:
+    case TaskbarState::Normal:
       return TBPF_NORMAL;
-    case tbpsError:
+    case TaskbarState::Error:
       return TBPF_ERROR;
-    case tbpsPaused:
+    case TaskbarState::Paused:
       return TBPF_PAUSED;
-    case tbpsNone:
+    case TaskbarState::None:
       break;
   }
   return TBPF_NOPROGRESS;
@@ -68,7 +68,7 @@ void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
   if (taskbarList) taskbarList->SetProgressValue(taskbarButton, completed, total);
 }
 
-void SetTaskbarProgressState(TTaskbarProgressState state) {
+void SetTaskbarProgressState(TaskbarState state) {
   if (taskbarList) taskbarList->SetProgressState(taskbarButton, FlagOf(state));
 }
 
@@ -101,9 +101,9 @@ void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
 }
 
 // The launcher entry has no error colour; it asks for attention instead.
-void SetTaskbarProgressState(TTaskbarProgressState state) {
-  SendLauncherUpdate(
-      {{QStringLiteral("progress-visible"), state != tbpsNone}, {QStringLiteral("urgent"), state == tbpsError}});
+void SetTaskbarProgressState(TaskbarState state) {
+  SendLauncherUpdate({{QStringLiteral("progress-visible"), state != TaskbarState::None},
+                      {QStringLiteral("urgent"), state == TaskbarState::Error}});
 }
 
 #endif

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace kazerune::gui {
 
-enum TTaskbarProgressState { tbpsNone, tbpsIndeterminate, tbpsNormal, tbpsError, tbpsPaused };
+enum class TaskbarState { None, Indeterminate, Normal, Error, Paused };
 
 // Progress on the program's taskbar button. On Windows this is the taskbar
 // list interface of the shell (from Windows 7 on); on Linux desktops the
@@ -17,7 +17,7 @@ enum TTaskbarProgressState { tbpsNone, tbpsIndeterminate, tbpsNormal, tbpsError,
 bool InitializeTaskbarAPI(QWidget& window);
 // Shows completed out of total on the button.
 void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total);
-// tbpsNone takes the progress off the button.
-void SetTaskbarProgressState(TTaskbarProgressState state);
+// TaskbarState::None takes the progress off the button.
+void SetTaskbarProgressState(TaskbarState state);
 
 }  // namespace kazerune::gui

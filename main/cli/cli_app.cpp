@@ -144,10 +144,37 @@ RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
 }
 
 // The end of a run that stopped early: its message, and how to continue it.
-int StoppedEarly(const CliOptions& options, std::ostream& err, const std::string& message, int code) {
+void StoppedEarly(const CliOptions& options, std::ostream& err, const std::string& message) {
   err << message << (message.ends_with('\n') ? "" : "\n");
   if (const std::string hint = ResumeHint(options); !hint.empty()) err << hint << "\n";
-  return code;
+}
+
+// What the end of a run prints on standard error; returns its exit code.
+int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& worker, const FailureTally& failures) {
+  const RunOutcome outcome = worker.Outcome();
+  switch (outcome) {
+    case RunOutcome::Failed:
+      StoppedEarly(options, err, "エラー: " + worker.FailureMessage());
+      break;
+    case RunOutcome::Cancelled:
+      StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。");
+      break;
+    case RunOutcome::SiteUnreachable:
+      StoppedEarly(options, err, "公表サイトに接続できませんでした。\n" + LastFailureLines(failures));
+      break;
+    case RunOutcome::PagesUnreadable:
+      StoppedEarly(options, err,
+                   "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っ"
+                   "ています。\n"
+                   "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。");
+      break;
+    case RunOutcome::RowsWritten:
+    case RunOutcome::NoFacility:
+      if (failures.Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(failures);
+      if (outcome == RunOutcome::NoFacility) err << "該当する施設情報は見つかりませんでした。\n";
+      break;
+  }
+  return ExitCodeOf(outcome);
 }
 
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
@@ -159,7 +186,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
-  TMyThread worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
+  Worker worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();
@@ -170,30 +197,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount
       << "  失敗したリクエスト: " << FailedRequests(site.Failures())
       << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
-  if (!worker.FailureMessage().empty()) {
-    return StoppedEarly(options, err, "エラー: " + worker.FailureMessage(), kExitFailure);
-  }
-  if (worker.Terminated()) {
-    return StoppedEarly(options, err, "キャンセルしました。出力ファイルにはそれまでの行が残っています。",
-                        kExitCancelled);
-  }
-  if (flags.FRowWritten == kSiteUnreachable) {
-    return StoppedEarly(options, err, "公表サイトに接続できませんでした。\n" + LastFailureLines(site.Failures()),
-                        kExitSiteUnreachable);
-  }
-  if (flags.FRowWritten == kSitePagesUnreadable) {
-    return StoppedEarly(
-        options, err,
-        "公表サイトのページを読み取れなくなったため、取得を中止しました。出力ファイルにはそれまでの行が残っています。\n"
-        "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。",
-        kExitPagesUnreadable);
-  }
-  if (site.Failures().Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(site.Failures());
-  if (flags.FRowWritten == kNoRowWritten) {
-    err << "該当する施設情報は見つかりませんでした。\n";
-    return kExitNoFacility;
-  }
-  return kExitRowsWritten;
+  return ReportRunEnd(options, err, worker, site.Failures());
 }
 
 // The refresh's scratch file: tmp.dat in the program folder, or in the --db
@@ -233,6 +237,24 @@ int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
 }
 
 }  // namespace
+
+int ExitCodeOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::RowsWritten:
+      return kExitRowsWritten;
+    case RunOutcome::NoFacility:
+      return kExitNoFacility;
+    case RunOutcome::Cancelled:
+      return kExitCancelled;
+    case RunOutcome::Failed:
+      return kExitFailure;
+    case RunOutcome::SiteUnreachable:
+      return kExitSiteUnreachable;
+    case RunOutcome::PagesUnreadable:
+      return kExitPagesUnreadable;
+  }
+  return kExitFailure;
+}
 
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <ostream>
 
+#include "crawl/run_outcome.h"
 #include "main/cli/cli_options.h"
 #include "net/clock.h"
 
 namespace kazerune {
 
-class TMyThread;
+class Worker;
 
 // Exit codes of kazerune-cli.
 enum CliExitCode {
@@ -21,9 +22,12 @@ enum CliExitCode {
   kExitPagesUnreadable = 6,
 };
 
+// The exit code of a run that ended with outcome.
+int ExitCodeOf(RunOutcome outcome);
+
 // Called with the worker once it has started and with nullptr once it ended,
 // so that Ctrl+C can reach the run.
-using WorkerWatcher = void (*)(TMyThread*);
+using WorkerWatcher = void (*)(Worker*);
 
 // Where the command line runs and reports.
 struct CliEnvironment {

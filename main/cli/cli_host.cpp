@@ -36,7 +36,7 @@ void CliHost::ShowStatus(const std::string& text) {
   Show();
 }
 
-void CliHost::EndRun(TMyThread&) {
+void CliHost::EndRun(Worker&) {
   if (terminal_) err_ << "\r" << progress_.Text(flags_.rowCount) << "\x1b[K\n" << std::flush;
   std::lock_guard lock(endMutex_);
   ended_ = true;

@@ -25,7 +25,7 @@ class CliHost : public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
-  void EndRun(TMyThread& sender) override;
+  void EndRun(Worker& sender) override;
 
   // Blocks until the worker's end-of-run call.
   void WaitForEnd();

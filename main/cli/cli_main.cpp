@@ -24,14 +24,14 @@
 
 namespace {
 
-std::atomic<kazerune::TMyThread*> runningWorker{nullptr};
+std::atomic<kazerune::Worker*> runningWorker{nullptr};
 
 // Ctrl+C and SIGTERM ask a run to stop at its next poll point. Outside a run
 // (the city refresh, the site check, a merge) they end the program as usual:
 // the refresh replaces its table in one transaction, the files of a merge
 // are renamed into place only when whole.
 extern "C" void OnStopSignal(int signal) {
-  if (kazerune::TMyThread* worker = runningWorker.load()) {
+  if (kazerune::Worker* worker = runningWorker.load()) {
     worker->Terminate();
     return;
   }
@@ -39,7 +39,7 @@ extern "C" void OnStopSignal(int signal) {
   std::raise(signal);
 }
 
-void WatchWorker(kazerune::TMyThread* worker) { runningWorker = worker; }
+void WatchWorker(kazerune::Worker* worker) { runningWorker = worker; }
 
 bool StandardErrorIsTerminal() {
 #ifdef _WIN32

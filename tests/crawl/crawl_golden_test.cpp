@@ -31,7 +31,7 @@ struct CrawlFixture : ::testing::Test {
   FakeSite site;
   RunInputs inputs;
   SiteConfig config;
-  std::unique_ptr<TMyThread> worker;
+  std::unique_ptr<Worker> worker;
 
   CrawlFixture() {
     host.towns = {"13101,東京都千代田区", "13103,東京都港区"};
@@ -40,7 +40,7 @@ struct CrawlFixture : ::testing::Test {
     for (int index : kCheckedServices) inputs.servicesChecked[index] = true;
     config.pauseMs = 0;
     testing::ServeSitePages(site, config, TestData("pages/site"));
-    worker = std::make_unique<TMyThread>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
   }
 
   void Run() {
@@ -76,7 +76,7 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
   ASSERT_EQ(rows.size(), golden.size());
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], golden[i]) << "line " << i + 1;
   EXPECT_TRUE(Csv() == Golden()) << "the bytes differ: encoding or line ends";
-  EXPECT_EQ(host.flags.FRowWritten, kRowWritten);
+  EXPECT_TRUE(host.flags.rowWritten);
   EXPECT_EQ(host.flags.rowCount, 5);
   EXPECT_THAT(
       site.Requests(),
@@ -100,7 +100,7 @@ TEST_F(CrawlFixture, CancelDuringAServicePageKeepsTheRowsOfEveryServicePageReque
   // The second facility's row holds what its facility page gave; its service
   // page was scanned no further than its first line.
   EXPECT_THAT(rows[2], ::testing::StartsWith("\"ワークセンター\"\"はばたき\"\"-第二\",\"\",\"生活介護\",\"\",\"\","));
-  EXPECT_EQ(host.flags.FRowWritten, kRowWritten);
+  EXPECT_TRUE(host.flags.rowWritten);
 }
 
 }  // namespace

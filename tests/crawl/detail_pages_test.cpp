@@ -15,7 +15,7 @@ using DetailPagesTest = ParserFixture;
 std::string ServiceLabel(const std::string& text) { return "<td class=\"tb04_td_up title_string\">" + text + "</td>"; }
 
 TEST_F(DetailPagesTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
-  state.FacilityFields.fill("left from the facility before");
+  state.fields.fill("left from the facility before");
   ParseFacilityDetail(run, kLink);
   EXPECT_THAT(site.Requests(), ElementsAre("GET " + FacilityUrl(kLink)));
   ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
@@ -28,7 +28,7 @@ TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
   site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
   site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
   ParseFacilityDetail(run, testing::kSakuraLink);
-  const FacilityFields facilityPage = state.FacilityFields;
+  const FacilityFields facilityPage = state.fields;
   ParseServiceDetail(run, testing::kSakuraLink);
 
   FacilityFields expected = facilityPage;
@@ -41,27 +41,27 @@ TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
   expected[18] = "2006/10/01";
   expected[19] = "2022/10/01";
   expected[20] = "JR山手線「秋葉原駅」電気街口から徒歩８分 東京メトロ銀座線「末広町駅」から徒歩３分";
-  EXPECT_EQ(state.FacilityFields, expected);
+  EXPECT_EQ(state.fields, expected);
   EXPECT_EQ(CsvText(), RowOf(expected));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+  EXPECT_TRUE(flags.rowWritten);
 }
 
 TEST_F(DetailPagesTest, WritesTheRowWhenNoPageArrives) {
-  state.FacilityFields[0] = "さくらの里 作業所";
-  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
-  const FacilityFields before = state.FacilityFields;
+  state.fields[0] = "さくらの里 作業所";
+  state.fields[kPageUrlField] = FacilityUrl(kLink);
+  const FacilityFields before = state.fields;
   ParseServiceDetail(run, kLink);
-  EXPECT_EQ(state.FacilityFields, before);
+  EXPECT_EQ(state.fields, before);
   EXPECT_EQ(CsvText(), RowOf(before));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+  EXPECT_TRUE(flags.rowWritten);
 }
 
 TEST_F(DetailPagesTest, WritesTheRowOfAPageWithoutLabels) {
   site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
-  state.FacilityFields[kPageUrlField] = FacilityUrl(kLink);
+  state.fields[kPageUrlField] = FacilityUrl(kLink);
   ParseServiceDetail(run, kLink);
   ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+  EXPECT_EQ(CsvText(), RowOf(state.fields));
 }
 
 TEST_F(DetailPagesTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWritten) {
@@ -70,19 +70,19 @@ TEST_F(DetailPagesTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWri
   StopDuringRequestOf(ServiceUrl(kLink));
   ParseServiceDetail(run, kLink);
   ExpectFields({});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+  EXPECT_EQ(CsvText(), RowOf(state.fields));
+  EXPECT_TRUE(flags.rowWritten);
 }
 
 TEST_F(DetailPagesTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWritten) {
   site.AddGet(ServiceUrl(kLink), Joined({ServiceLabel("事業所の所在地"), "〒100-0001 東京都", "</td>",
                                          ServiceLabel("事業所の名称"), "名前", "</td>", "</html>"}));
   StopDuringRequestOf(ServiceUrl(kLink));
-  state.FacilityFields[5] = "東京都千代田区";
+  state.fields[5] = "東京都千代田区";
   ParseServiceDetail(run, kLink);
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
-  EXPECT_EQ(CsvText(), RowOf(state.FacilityFields));
+  EXPECT_EQ(CsvText(), RowOf(state.fields));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ struct NewInfoFixture : ::testing::Test {
   FakeSite site;
   RunInputs inputs;
   SiteConfig config;
-  std::unique_ptr<TMyThread> worker;
+  std::unique_ptr<Worker> worker;
 
   NewInfoFixture() {
     inputs.outputPath = (dir / "out.csv").string();
@@ -82,7 +82,7 @@ struct NewInfoFixture : ::testing::Test {
     testing::ServeSitePages(site, config, TestData("pages/site"));
     site.AddPostFor(kNewInfoPath, "vo_headVO_prefCode=13",
                     ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
-    worker = std::make_unique<TMyThread>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
   }
 
   void Run(const std::string& hokkaidoPage = ReadFileBytes(TestData("pages/new_info/prefecture_01.html"))) {
@@ -116,7 +116,7 @@ TEST_F(NewInfoFixture, WritesTheListedFacilitiesWithTheirDates) {
   EXPECT_EQ(lines[2], RowWithDate("1310100011", "2026/12/01"));
   EXPECT_EQ(lines[3], RowWithDate("1310100029", "2026/12/01"));
   EXPECT_EQ(lines[4], RowWithDate("1310300015", "２０２６年１１月３０日"));
-  EXPECT_EQ(host.flags.FRowWritten, kRowWritten);
+  EXPECT_TRUE(host.flags.rowWritten);
 }
 
 TEST_F(NewInfoFixture, SearchesTheTickedPrefecturesInListOrder) {

@@ -91,8 +91,8 @@ TEST(FacilityIdentifiedTest, ByItsNameOrItsOfficeNumber) {
 struct RunCase {
   const char* name;
   const char* facilities;
-  int status;  // FRowWritten at the end
-  int rows;    // rows written: one per facility fetched
+  RunOutcome outcome;  // how the plan ended
+  int rows;            // rows written: one per facility fetched
   int townsSearched;
 };
 
@@ -166,7 +166,7 @@ TEST_P(UnreadableRunCaseTest, StopsAfterTenUnreadableFacilitiesInARow) {
   const RunCase& c = GetParam();
   ServeTowns(c.facilities);
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, c.status);
+  EXPECT_EQ(PlanOutcome(run), c.outcome);
   EXPECT_EQ(flags.rowCount, c.rows);
   EXPECT_EQ(TownsSearched(), c.townsSearched);
   // Every facility fetched has its row, the readable ones with their values,
@@ -189,15 +189,15 @@ TEST_P(UnreadableRunCaseTest, StopsAfterTenUnreadableFacilitiesInARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, UnreadableRunCaseTest,
-    ::testing::Values(RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", kSitePagesUnreadable, 14,
-                              1},
-                      RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", kSitePagesUnreadable, 11, 2},
-                      RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", kRowWritten, 20, 1},
-                      RunCase{"LoneFacilityWithoutData", "GGEGG|GG", kRowWritten, 7, 2},
-                      RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG",
-                              kSitePagesUnreadable, 15, 1},
-                      RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", kSiteUnreachable, 7, 1},
-                      RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", kSiteUnreachable, 12, 1}),
+    ::testing::Values(
+        RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", RunOutcome::PagesUnreadable, 14, 1},
+        RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", RunOutcome::PagesUnreadable, 11, 2},
+        RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", RunOutcome::RowsWritten, 20, 1},
+        RunCase{"LoneFacilityWithoutData", "GGEGG|GG", RunOutcome::RowsWritten, 7, 2},
+        RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG",
+                RunOutcome::PagesUnreadable, 15, 1},
+        RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", RunOutcome::SiteUnreachable, 7, 1},
+        RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", RunOutcome::SiteUnreachable, 12, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same towns with an entry page that holds no token.
@@ -207,14 +207,14 @@ TEST_P(TokenlessEntryPageTest, StopsTheRunAfterThreeTownsInARow) {
   ServeTowns(GetParam().facilities);
   site.AddGet(kEntryUrl, "<html><body>メンテナンス中です</body></html>\n");
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, GetParam().status);
+  EXPECT_EQ(PlanOutcome(run), GetParam().outcome);
   EXPECT_EQ(flags.rowCount, GetParam().rows);
   EXPECT_EQ(TownsSearched(), GetParam().townsSearched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TokenlessEntryPageTest,
-                         ::testing::Values(RunCase{"TwoTowns", "G|G", kRowWritten, 2, 2},
-                                           RunCase{"FourTowns", "G|G|G|G", kSitePagesUnreadable, 3, 3}),
+                         ::testing::Values(RunCase{"TwoTowns", "G|G", RunOutcome::RowsWritten, 2, 2},
+                                           RunCase{"FourTowns", "G|G|G|G", RunOutcome::PagesUnreadable, 3, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnreadableRunTest, NewInformationModeStopsAfterTenUnreadableFacilities) {
@@ -228,7 +228,7 @@ TEST_F(UnreadableRunTest, NewInformationModeStopsAfterTenUnreadableFacilities) {
   site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost("/sfkohyoout/COP000102E01.do", page);
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, kSitePagesUnreadable);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::PagesUnreadable);
   EXPECT_EQ(flags.rowCount, 12);
   EXPECT_EQ(TownsSearched(), 1) << "the second prefecture was searched";
 }

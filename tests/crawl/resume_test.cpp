@@ -57,7 +57,7 @@ class CountingSite final : public SiteAccess {
 struct Outcome {
   std::string failure;
   bool cancelled = false;
-  int rowWritten = kNoRowWritten;
+  RunOutcome outcome = RunOutcome::NoFacility;
   int rows = 0;
   std::vector<std::string> events;
 };
@@ -87,22 +87,22 @@ struct ResumeFixture : ::testing::Test {
 
   // A run of the inputs; `before` is called before each request with its
   // number and the worker.
-  Outcome Run(const RunInputs& runInputs, const std::function<void(int, TMyThread&)>& before = {},
+  Outcome Run(const RunInputs& runInputs, const std::function<void(int, Worker&)>& before = {},
               CsvFile::ByteWriter writer = CsvFile::WriteBytes) {
     RecordingHost host;
     host.towns = kTowns;
     HttpClient client(site.Config());
     ScratchFileSite scratch(client, dir / "tmp.dat", clock);
-    TMyThread* running = nullptr;
+    Worker* running = nullptr;
     CountingSite counting(scratch, [&](int request) {
       if (before) before(request, *running);
     });
-    TMyThread worker(host, host.flags, runInputs, RunEnvironment{counting, site.Config(), dir / "tmp.dat", writer});
+    Worker worker(host, host.flags, runInputs, RunEnvironment{counting, site.Config(), dir / "tmp.dat", writer});
     running = &worker;
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd());
     worker.Wait();
-    return {worker.FailureMessage(), worker.Terminated(), host.flags.FRowWritten, host.flags.rowCount, host.Events()};
+    return {worker.FailureMessage(), worker.Terminated(), worker.Outcome(), host.flags.rowCount, host.Events()};
   }
 
   // The file of an unbroken run.
@@ -178,13 +178,13 @@ TEST_P(BreakTest, ResumeEndsWithTheFileOfAnUnbrokenRun) {
     EXPECT_EQ(ReadFileBytes(inputs.outputPath), unbroken.substr(0, EndOfLine(unbroken, breakCase.diskFullInLine - 1)))
         << "cut back to the end of the last whole row";
   } else {
-    broken = Run(inputs, [&](int request, TMyThread& worker) {
+    broken = Run(inputs, [&](int request, Worker& worker) {
       if (request != breakCase.atRequest) return;
       if (breakCase.how == Break::Cancel) worker.Terminate();
       if (breakCase.how == Break::SiteStops) site.StopListening();
     });
     EXPECT_EQ(broken.cancelled, breakCase.how == Break::Cancel);
-    EXPECT_EQ(broken.rowWritten == kSiteUnreachable, breakCase.how == Break::SiteStops);
+    EXPECT_EQ(broken.outcome == RunOutcome::SiteUnreachable, breakCase.how == Break::SiteStops);
     if (breakCase.how == Break::SiteStops) site.ListenAgain();
   }
   if (breakCase.diskFullInLine == 1) {
@@ -200,7 +200,7 @@ TEST_P(BreakTest, ResumeEndsWithTheFileOfAnUnbrokenRun) {
   EXPECT_EQ(outcome.failure, "");
   EXPECT_TRUE(ReadFileBytes(inputs.outputPath) == unbroken) << ReadFileBytes(inputs.outputPath);
   EXPECT_FALSE(ResumeJournalExists(inputs.outputPath));
-  EXPECT_EQ(outcome.rowWritten, kRowWritten);
+  EXPECT_EQ(outcome.outcome, RunOutcome::RowsWritten);
   EXPECT_EQ(outcome.rows, 5) << "the row counter goes on from the journal";
   EXPECT_THAT(outcome.events, Not(Contains("BuildTownList")));
   if (breakCase.townsDone > 0) {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Breaks, BreakTest, ::testing::ValuesIn(kBreaks), [](con
 // can continue the run.
 TEST_F(ResumeFixture, JournalRecordsTheSelectionTheTownsAndTheFile) {
   std::vector<std::string> journals;
-  Run(inputs, [&](int request, TMyThread&) {
+  Run(inputs, [&](int request, Worker&) {
     if (request == 1 || request == 9) journals.push_back(ReadFileBytes(ResumeJournalPath(inputs.outputPath)));
   });
   ASSERT_EQ(journals.size(), 2u);
@@ -244,7 +244,7 @@ TEST_F(ResumeFixture, JournalRecordsTheSelectionTheTownsAndTheFile) {
 }
 
 TEST_F(ResumeFixture, ChangedFileIsNeitherContinuedNorTouched) {
-  Run(inputs, [](int request, TMyThread& worker) {
+  Run(inputs, [](int request, Worker& worker) {
     if (request == 10) worker.Terminate();
   });
   const RunInputs resumed = ResumeOfJournal();
@@ -333,7 +333,7 @@ TEST(NewInfoResumeTest, ContinuesWithThePrefectureThatWasNotFinished) {
     RecordingHost host;
     RunInputs withOutput = runInputs;
     withOutput.outputPath = (dir / output).string();
-    TMyThread worker(host, host.flags, withOutput, RunEnvironment{site, config, dir / "tmp.dat"});
+    Worker worker(host, host.flags, withOutput, RunEnvironment{site, config, dir / "tmp.dat"});
     host.onEvent = [&](const std::string& event) {
       if (cancelInTokyo && event == "ShowStatus [東京都] 新着情報 取得中 2件/3件") worker.Terminate();
     };

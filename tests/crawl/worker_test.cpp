@@ -32,10 +32,10 @@ struct WorkerFixture : ::testing::Test {
     inputs.outputPath = (dir / "out.csv").string();
     inputs.servicesChecked.assign(29, true);
   }
-  std::unique_ptr<TMyThread> MakeWorker() {
+  std::unique_ptr<Worker> MakeWorker() {
     SiteConfig config;
     config.pauseMs = 0;
-    return std::make_unique<TMyThread>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+    return std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
   }
 };
 
@@ -47,8 +47,8 @@ TEST_F(WorkerFixture, EmptyTownListWritesTheHeaderAloneAndEnds) {
   worker->Wait();
   EXPECT_THAT(host.Events(), ElementsAre("BuildTownList", "EndRun"));
   EXPECT_EQ(ReadFileBytes(inputs.outputPath), ToShiftJis(CsvHeader(false)) + "\r\n");
-  EXPECT_FALSE(host.flags.FRunning);
-  EXPECT_EQ(host.flags.FRowWritten, kNoRowWritten);
+  EXPECT_FALSE(host.flags.running);
+  EXPECT_FALSE(host.flags.rowWritten);
   EXPECT_FALSE(std::filesystem::exists(dir / "tmp.dat"));
   EXPECT_TRUE(worker->FailureMessage().empty());
 }
@@ -57,7 +57,7 @@ TEST_F(WorkerFixture, WalksTownsInOrderAndStopsAfterTheTownOfACancel) {
   host.towns = {"01101,北海道札幌市中央区", "no comma", "13101,東京都千代田区", "13102,東京都中央区"};
   site.AddGet("https://www.wam.go.jp/sfkohyoout/COP000100E0000.do", "");  // the site answers
   site.AddPost("/sfkohyoout/COP000101E01.do", "");
-  std::unique_ptr<TMyThread> worker = MakeWorker();
+  std::unique_ptr<Worker> worker = MakeWorker();
   int steps = 0;
   host.onEvent = [&](const std::string& event) {
     if (event == "StepProgress" && ++steps == 3) worker->Terminate();
@@ -79,18 +79,18 @@ TEST_F(WorkerFixture, MarksTheRunInProgressBeforeTheThreadRuns) {
   };
   auto worker = MakeWorker();
   worker->Start();
-  EXPECT_TRUE(host.flags.FRunning);
+  EXPECT_TRUE(host.flags.running);
   worker->Terminate();
   release.set_value();
   ASSERT_TRUE(host.WaitForEnd());
-  EXPECT_FALSE(host.flags.FRunning);
+  EXPECT_FALSE(host.flags.running);
 }
 
 TEST_F(WorkerFixture, FailureStillEndsTheRunAndIsReported) {
   inputs.outputPath = (dir / "missing-folder" / "out.csv").string();
   auto worker = MakeWorker();
   bool runningAtEnd = true;
-  host.onEndRun = [&](TMyThread&) { runningAtEnd = host.flags.FRunning; };
+  host.onEndRun = [&](Worker&) { runningAtEnd = host.flags.running; };
   worker->Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker->Wait();

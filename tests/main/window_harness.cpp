@@ -117,12 +117,12 @@ WindowHarness::~WindowHarness() {
   window.reset();
 }
 
-gui::TFrmMain& WindowHarness::Open() {
-  window = std::make_unique<gui::TFrmMain>(
+gui::MainWindow& WindowHarness::Open() {
+  window = std::make_unique<gui::MainWindow>(
       gui::WindowServices{folder.path(), messages, saveDialog,
                           [this](const std::filesystem::path& scratchFile) { return siteFactory(scratchFile); },
                           [this](const QString& file) { opened << file; }});
-  QObject::connect(window.get(), &gui::TFrmMain::terminateRequested, [this] { ++terminations; });
+  QObject::connect(window.get(), &gui::MainWindow::terminateRequested, [this] { ++terminations; });
   window->show();
   QCoreApplication::processEvents();
   return *window;
@@ -133,12 +133,12 @@ void WindowHarness::ChangeDatabase(const std::string& sql) const {
   database.Command(sql);
 }
 
-void ToggleWithSpace(gui::TCheckListBox& list, int row) {
+void ToggleWithSpace(gui::CheckListBox& list, int row) {
   list.setCurrentRow(row);
   QTest::keyClick(&list, Qt::Key_Space);
 }
 
-void ToggleWithMouse(gui::TCheckListBox& list, int row) {
+void ToggleWithMouse(gui::CheckListBox& list, int row) {
   QStyleOptionViewItem option;
   option.initFrom(&list);
   option.rect = list.visualItemRect(list.item(row));
@@ -149,37 +149,37 @@ void ToggleWithMouse(gui::TCheckListBox& list, int row) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
 }
 
-void PickArea(gui::TFrmMain& window, int index) {
-  QComboBox& combo = *window.cmbArea;
+void PickArea(gui::MainWindow& window, int index) {
+  QComboBox& combo = *window.areaCombo;
   combo.setCurrentIndex(index > 0 ? index - 1 : 1);
   QTest::keyClick(&combo, index > 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
-void SelectTokyo(gui::TFrmMain& window) {
-  Tick(*window.clstArea, {kTokyo - 1});
-  window.chkService->setChecked(true);
+void SelectTokyo(gui::MainWindow& window) {
+  Tick(*window.areaList, {kTokyo - 1});
+  window.allServicesCheck->setChecked(true);
 }
 
 bool StartHeldRun(WindowHarness& harness) {
-  gui::TFrmMain& window = *harness.window;
+  gui::MainWindow& window = *harness.window;
   harness.gate.Attach(harness.site);
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   return QTest::qWaitFor([&harness] { return harness.gate.Arrived() > 0; }, 20000);
 }
 
-void Tick(gui::TCheckListBox& list, const std::vector<int>& rows) {
+void Tick(gui::CheckListBox& list, const std::vector<int>& rows) {
   for (int row : rows) list.SetChecked(row, true);
 }
 
-std::string Ticks(const gui::TCheckListBox& list) {
+std::string Ticks(const gui::CheckListBox& list) {
   std::string ticks;
   for (int row = 0; row < list.Count(); ++row) ticks += list.Checked(row) ? '1' : '0';
   return ticks;
 }
 
-QStringList Items(const gui::TCheckListBox& list) {
+QStringList Items(const gui::CheckListBox& list) {
   QStringList items;
   for (int row = 0; row < list.Count(); ++row) items << list.ItemText(row);
   return items;
@@ -188,23 +188,23 @@ QStringList Items(const gui::TCheckListBox& list) {
 namespace {
 
 // The controls that a run locks, besides Cancel.
-std::vector<const QWidget*> SelectionControls(const gui::TFrmMain& window) {
-  return {window.cmbArea,  window.chkArea,     window.chkService, window.chkNew,
-          window.clstArea, window.clstService, window.btnAction,  window.btnClear};
+std::vector<const QWidget*> SelectionControls(const gui::MainWindow& window) {
+  return {window.areaCombo, window.allAreasCheck, window.allServicesCheck, window.newInfoCheck,
+          window.areaList,  window.serviceList,   window.startButton,      window.clearButton};
 }
 
 }  // namespace
 
-bool IsIdle(const gui::TFrmMain& window) {
+bool IsIdle(const gui::MainWindow& window) {
   const auto controls = SelectionControls(window);
   return std::all_of(controls.begin(), controls.end(), [](const QWidget* control) { return control->isEnabled(); }) &&
-         !window.btnCancel->isEnabled();
+         !window.cancelButton->isEnabled();
 }
 
-bool IsLocked(const gui::TFrmMain& window) {
+bool IsLocked(const gui::MainWindow& window) {
   const auto controls = SelectionControls(window);
   return std::none_of(controls.begin(), controls.end(), [](const QWidget* control) { return control->isEnabled(); }) &&
-         window.btnCancel->isEnabled();
+         window.cancelButton->isEnabled();
 }
 
 }  // namespace kazerune::testing

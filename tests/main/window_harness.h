@@ -93,10 +93,10 @@ class WindowHarness {
   gui::SiteFactory siteFactory;
   QStringList opened;
   int terminations = 0;
-  std::unique_ptr<gui::TFrmMain> window;
+  std::unique_ptr<gui::MainWindow> window;
 
   // Makes and shows the window and lets its start-up check run.
-  gui::TFrmMain& Open();
+  gui::MainWindow& Open();
 
   std::filesystem::path DatabaseFile() const { return folder / "db" / "zrk_data.db"; }
   std::filesystem::path IniFile() const { return folder / "db" / "zrk.ini"; }
@@ -108,29 +108,29 @@ class WindowHarness {
 
 // The user's actions.
 // Toggles an item's check box with the space key.
-void ToggleWithSpace(gui::TCheckListBox& list, int row);
+void ToggleWithSpace(gui::CheckListBox& list, int row);
 // Toggles an item's check box with a mouse click on it.
-void ToggleWithMouse(gui::TCheckListBox& list, int row);
+void ToggleWithMouse(gui::CheckListBox& list, int row);
 // Picks a combo entry from the keyboard, as the user does (the combo's own
 // signal runs, unlike a change from code).
-void PickArea(gui::TFrmMain& window, int index);
+void PickArea(gui::MainWindow& window, int index);
 // Ticks the given items of a list, from code.
-void Tick(gui::TCheckListBox& list, const std::vector<int>& rows);
+void Tick(gui::CheckListBox& list, const std::vector<int>& rows);
 // The ticks of a list as "1" and "0" characters.
-std::string Ticks(const gui::TCheckListBox& list);
-QStringList Items(const gui::TCheckListBox& list);
+std::string Ticks(const gui::CheckListBox& list);
+QStringList Items(const gui::CheckListBox& list);
 
 // 東京都 ticked in the prefecture list and every service: a run over its
 // three towns.
-void SelectTokyo(gui::TFrmMain& window);
+void SelectTokyo(gui::MainWindow& window);
 // Starts a run of the harness's window into out.csv of its folder and waits
 // until the gate holds it at the site's first request; false when it never
 // got there.
 bool StartHeldRun(WindowHarness& harness);
 
 // Whether the selection is unlocked and Cancel is off, as when no run is going on.
-bool IsIdle(const gui::TFrmMain& window);
+bool IsIdle(const gui::MainWindow& window);
 // Whether the selection is locked and Cancel is on, as during a run.
-bool IsLocked(const gui::TFrmMain& window);
+bool IsLocked(const gui::MainWindow& window);
 
 }  // namespace kazerune::testing

@@ -36,7 +36,7 @@ std::vector<std::string> CityRows(const WindowHarness& harness) {
   return rows;
 }
 
-void PressRefreshShortcut(TFrmMain& window) {
+void PressRefreshShortcut(MainWindow& window) {
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
@@ -57,7 +57,7 @@ class WindowRefreshTest : public QObject {
 
 void WindowRefreshTest::ShortcutAnsweredNoChangesNothing() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   const auto before = CityRows(harness);
   harness.messages.answers = {MessageAnswer::No};
   PressRefreshShortcut(window);
@@ -72,9 +72,9 @@ void WindowRefreshTest::ShortcutAnsweredNoChangesNothing() {
 void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   WindowHarness harness;
   ServeCityLists(harness.site);
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   bool lockedDuringRequests = true;
-  harness.site.OnRequest([&](const std::string&) { lockedDuringRequests &= !window.btnAction->isEnabled(); });
+  harness.site.OnRequest([&](const std::string&) { lockedDuringRequests &= !window.startButton->isEnabled(); });
   harness.messages.answers = {MessageAnswer::Yes};
   PressRefreshShortcut(window);
 
@@ -83,8 +83,8 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   QVERIFY(IsIdle(window));
   QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Kazerune"));
-  QCOMPARE(window.lblStatus->text(), QStringLiteral("47/47 取得中..."));
-  QCOMPARE(window.prgBar->value(), 47);
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("47/47 取得中..."));
+  QCOMPARE(window.progressBar->value(), 47);
   QCOMPARE(CityRows(harness), (std::vector<std::string>{"13 13104 新宿区", "13 13105 bad", "13 13113 渋谷区"}));
   QVERIFY(!std::filesystem::exists(harness.folder / "tmp.dat"));
 }
@@ -92,14 +92,14 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
 void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {
   WindowHarness harness;
   ServeCityLists(harness.site);
-  TFrmMain& window = harness.Open();
-  window.chkNew->setChecked(true);
+  MainWindow& window = harness.Open();
+  window.newInfoCheck->setChecked(true);
   harness.messages.answers = {MessageAnswer::Yes};
   PressRefreshShortcut(window);
   QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
-  QVERIFY(window.btnAction->isEnabled());
-  QVERIFY(!window.chkService->isEnabled());
-  QVERIFY(!window.clstService->isEnabled());
+  QVERIFY(window.startButton->isEnabled());
+  QVERIFY(!window.allServicesCheck->isEnabled());
+  QVERIFY(!window.serviceList->isEnabled());
 }
 
 void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
@@ -108,7 +108,7 @@ void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
   harness.ChangeDatabase(
       "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = 'bad' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   harness.messages.answers = {MessageAnswer::Yes};
   PressRefreshShortcut(window);
 
@@ -122,7 +122,7 @@ void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   WindowHarness harness;
   for (int areaId = 1; areaId < 20; ++areaId) harness.site.AddGet(CityListUrl(SiteConfig{}, areaId), "[]\r\n");
   harness.site.FailWith({FailureCause::ServerError, "www.wam.go.jp", 503, 0, ""});
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   const auto before = CityRows(harness);
   harness.messages.answers = {MessageAnswer::Yes};
   QTest::ignoreMessage(QtDebugMsg, "HTTP ステータス: 503");

@@ -70,7 +70,7 @@ struct ResumeHarness : WindowHarness {
 
   void Start(const std::filesystem::path& file) {
     saveDialog.answer = QString::fromStdString(file.string());
-    QTest::mouseClick(window->btnAction, Qt::LeftButton);
+    QTest::mouseClick(window->startButton, Qt::LeftButton);
   }
   // A run into the file to its end, not opening the file.
   std::string UnbrokenRun() {
@@ -88,7 +88,7 @@ struct ResumeHarness : WindowHarness {
     Start(Output());
     if (!held.WaitArrived()) return false;
     messages.answers = {MessageAnswer::Yes};
-    QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+    QTest::mouseClick(window->cancelButton, Qt::LeftButton);
     held.Release();
     const bool idle = QTest::qWaitFor([this] { return IsIdle(*window); }, kIdleWaitMs);
     site.OnRequest(nullptr);
@@ -162,8 +162,8 @@ void WindowResumeTest::ResumedRunShowsTheProgressWhereItStopped() {
   harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
   harness.Start(harness.Output());
   QVERIFY(held.WaitArrived());
-  QCOMPARE(harness.window->prgBar->maximum(), 3);
-  QCOMPARE(harness.window->prgBar->value(), 2);
+  QCOMPARE(harness.window->progressBar->maximum(), 3);
+  QCOMPARE(harness.window->progressBar->value(), 2);
   held.Release();
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(*harness.window), kIdleWaitMs);
 }
@@ -172,7 +172,7 @@ void WindowResumeTest::JournalOfAnotherSelectionStartsOver() {
   ResumeHarness harness;
   QVERIFY(harness.InterruptedRun());
   harness.messages.shown.clear();
-  harness.window->clstService->SetChecked(0, false);
+  harness.window->serviceList->SetChecked(0, false);
   harness.messages.answers = {MessageAnswer::No};
   harness.Start(harness.Output());
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(*harness.window), kIdleWaitMs);
@@ -209,7 +209,7 @@ void WindowResumeTest::RunThatStoppedEarlySaysHowToGoOn() {
   WindowHarness unreachable;  // a site without pages
   SelectTokyo(unreachable.Open());
   unreachable.saveDialog.answer = QString::fromStdString((unreachable.folder / "out.csv").string());
-  QTest::mouseClick(unreachable.window->btnAction, Qt::LeftButton);
+  QTest::mouseClick(unreachable.window->startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(*unreachable.window), kIdleWaitMs);
   QCOMPARE(unreachable.messages.Captions(), QStringList{"Error"});
   QCOMPARE(unreachable.messages.shown[0].text,

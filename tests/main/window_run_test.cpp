@@ -35,8 +35,8 @@ constexpr int kIdleWaitMs = 20000;
 bool LetGoOfHeldRun(WindowHarness& harness) {
   if (!StartHeldRun(harness)) return false;
   harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
-  QTest::mouseClick(harness.window->btnCancel, Qt::LeftButton);
+  QTest::mouseClick(harness.window->cancelButton, Qt::LeftButton);
+  QTest::mouseClick(harness.window->cancelButton, Qt::LeftButton);
   return true;
 }
 
@@ -75,7 +75,7 @@ class WindowRunTest : public QObject {
   void ConfirmedCloseEndsTheProgramAfterTheWorker();
   void CancelAfterAConfirmedCloseEndsAtOnce();
   void CloseConfirmedWhileStoppingEndsTheProgram();
-  void FailureOfTheRunIsShownBeforeItsOutcome();
+  void FailureOfTheRunIsShownAlone();
   void CompletedRunOffersToOpenTheFile_data();
   void CompletedRunOffersToOpenTheFile();
   void NewInformationRunWritesDatedRows();
@@ -108,12 +108,12 @@ void WindowRunTest::StartChecksTheSelectionInOrder() {
   QFETCH(QString, message);
   QFETCH(unsigned, flags);
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   if (comboIndex > 0) PickArea(window, comboIndex);
-  window.chkNew->setChecked(newInfo);
-  if (areaTicked) Tick(*window.clstArea, {0});
-  if (serviceTicked) Tick(*window.clstService, {0});
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  window.newInfoCheck->setChecked(newInfo);
+  if (areaTicked) Tick(*window.areaList, {0});
+  if (serviceTicked) Tick(*window.serviceList, {0});
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   if (message.isEmpty()) {
     QVERIFY(harness.messages.shown.empty());
     QCOMPARE(harness.saveDialog.requests.size(), std::size_t{1});
@@ -124,15 +124,15 @@ void WindowRunTest::StartChecksTheSelectionInOrder() {
     QCOMPARE(harness.messages.shown[0].flags, flags);
     QVERIFY(harness.saveDialog.requests.empty());
   }
-  QVERIFY(window.btnAction->isEnabled());
-  QVERIFY(!window.btnCancel->isEnabled());
+  QVERIFY(window.startButton->isEnabled());
+  QVERIFY(!window.cancelButton->isEnabled());
 }
 
 void WindowRunTest::CancelledSaveDialogStartsNothing() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   SelectTokyo(window);
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QCOMPARE(harness.saveDialog.requests.size(), std::size_t{1});
   const SaveDialogRequest& request = harness.saveDialog.requests[0];
   QCOMPARE(request.title, QString("取得情報の保存先を指定してください"));
@@ -163,13 +163,13 @@ void WindowRunTest::CsvExtensionIsAddedUnlessPresent() {
   QFETCH(QString, typed);
   QFETCH(QString, used);
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   std::filesystem::create_directories(harness.folder / "d.csv");
   const std::filesystem::path expected = harness.folder / used.toStdString();
   WriteFileBytes(expected, "an older file");
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / typed.toStdString()).string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(ReadFileBytes(expected), ToShiftJis(CsvHeader(false)) + "\r\n");
   QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
@@ -180,14 +180,14 @@ void WindowRunTest::CsvExtensionIsAddedUnlessPresent() {
 void WindowRunTest::UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails() {
   WindowHarness harness;
   harness.site.FailWith({FailureCause::HostNotFound, "www.wam.go.jx", 0, 6, "Could not resolve host: www.wam.go.jx"});
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
   const QString cause = QStringLiteral(
       "ホスト名 www.wam.go.jx を解決できませんでした。ホスト名とネットワークの接続を確認してください。\n"
       "HTTP ステータス: なし\nlibcurl のエラー 6: Could not resolve host: www.wam.go.jx");
   QTest::ignoreMessage(QtDebugMsg, cause.toUtf8().constData());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
   QCOMPARE(harness.messages.shown[0].text, kUnreachable);
@@ -197,11 +197,11 @@ void WindowRunTest::UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails()
 
 void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   std::filesystem::create_directories(harness.folder / "busy.csv" / "inside");
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "busy.csv").string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text,
            QString("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"));
@@ -215,15 +215,15 @@ void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {
 // Cancel while Clear is locked.
 void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QVERIFY(StartHeldRun(harness));
   QVERIFY(IsLocked(window));
-  QCOMPARE(window.prgBar->maximum(), 3);
-  QCOMPARE(window.prgBar->value(), 1);
-  QCOMPARE(window.lblStatus->text(), QString("ページ情報を取得中です。しばらくお待ちください。"));
-  QCOMPARE(window.lblStatus->x() + window.lblStatus->width(), 444);
+  QCOMPARE(window.progressBar->maximum(), 3);
+  QCOMPARE(window.progressBar->value(), 1);
+  QCOMPARE(window.statusLabel->text(), QString("ページ情報を取得中です。しばらくお待ちください。"));
+  QCOMPARE(window.statusLabel->x() + window.statusLabel->width(), 444);
   QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
   QTRY_COMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text, QString("取得処理を中断します。\nよろしいですか？"));
@@ -234,16 +234,16 @@ void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
   QCOMPARE(harness.messages.shown[1].text, kUnreachable);
-  QVERIFY(window.lblStatus->text().isEmpty());
-  QCOMPARE(window.prgBar->value(), 0);
+  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.progressBar->value(), 0);
 }
 
 void WindowRunTest::CancelAnsweredYesEndsQuietlyWhenTheWorkerStops() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
   QVERIFY(IsLocked(window));
   harness.gate.Open();
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
@@ -254,30 +254,30 @@ void WindowRunTest::CancelAnsweredYesEndsQuietlyWhenTheWorkerStops() {
 
 void WindowRunTest::SecondCancelFreesTheWindowAtOnce() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
   QVERIFY(IsIdle(window));
-  QVERIFY(window.lblStatus->text().isEmpty());
+  QVERIFY(window.statusLabel->text().isEmpty());
   // The worker let go of still reports; nothing in the window changes.
-  QSignalSpy reported(&window, &TFrmMain::retiredWorkerReported);
+  QSignalSpy reported(&window, &MainWindow::retiredWorkerReported);
   harness.gate.Open();
   QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kIdleWaitMs);
   QVERIFY(IsIdle(window));
-  QVERIFY(window.lblStatus->text().isEmpty());
-  QCOMPARE(window.prgBar->value(), 0);
+  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.progressBar->value(), 0);
   QCOMPARE(harness.messages.Captions(), QStringList{"中断確認"});
 }
 
 void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
   // The old worker is still held; Start waits for it, serving its calls and
   // timers (one opens the gate) but no user input.
   // The cancelled run left its journal: the new run starts over.
   harness.messages.answers = {MessageAnswer::No};
   QTimer::singleShot(50, [&harness] { harness.gate.Open(); });
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "Error"}));
   QCOMPARE(harness.messages.shown[2].text, kUnreachable);
@@ -285,13 +285,13 @@ void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
 
 void WindowRunTest::CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
   // No to resuming the cancelled run, Yes to the close.
   harness.messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
   QTimer::singleShot(20, [&window] { window.close(); });
   QTimer::singleShot(60, [&harness] { harness.gate.Open(); });
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   // Ended as the Start click returns: no new run to wait for.
   QCOMPARE(harness.terminations, 1);
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "終了確認"}));
@@ -303,19 +303,19 @@ void WindowRunTest::FailureToStartTheWorkerIsShownAndUnlocksTheWindow() {
   harness.siteFactory = [](const std::filesystem::path&) -> SiteConnection {
     throw std::runtime_error("no site access");
   };
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});
   QCOMPARE(harness.messages.shown[0].text, QString("no site access"));
   QVERIFY(IsIdle(window));
-  QVERIFY(window.lblStatus->text().isEmpty());
+  QVERIFY(window.statusLabel->text().isEmpty());
 }
 
 void WindowRunTest::CloseAnsweredNoChangesNothing() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(StartHeldRun(harness));
   QVERIFY(!window.close());
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
@@ -324,7 +324,7 @@ void WindowRunTest::CloseAnsweredNoChangesNothing() {
   QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgYesNo | MsgIconQuestion | MsgTopmost});
   QVERIFY(IsLocked(window));
   // The run is still an ordinary one: Cancel asks.
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
   QCOMPARE(harness.messages.Captions(), (QStringList{"終了確認", "中断確認"}));
   harness.gate.Open();
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
@@ -334,7 +334,7 @@ void WindowRunTest::CloseAnsweredNoChangesNothing() {
 
 void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
   QVERIFY(!window.close());
@@ -343,18 +343,18 @@ void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
   harness.gate.Open();
   QTRY_COMPARE_WITH_TIMEOUT(harness.terminations, 1, kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
-  QVERIFY(!window.btnCancel->isEnabled());
+  QVERIFY(!window.cancelButton->isEnabled());
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=0\nAreaSelect=" + std::string(12, '0') + "1" + std::string(34, '0') +
                                   "\nItemSelect=" + std::string(29, '1') + "\n");
 }
 
 void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes};
   QVERIFY(!window.close());
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
   QCOMPARE(harness.terminations, 1);
   QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
   QVERIFY(std::filesystem::exists(harness.IniFile()));
@@ -362,10 +362,10 @@ void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
 
 void WindowRunTest::CloseConfirmedWhileStoppingEndsTheProgram() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(StartHeldRun(harness));
   harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
-  QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
   QVERIFY(!window.close());
   QCOMPARE(harness.terminations, 0);
   harness.gate.Open();
@@ -373,18 +373,16 @@ void WindowRunTest::CloseConfirmedWhileStoppingEndsTheProgram() {
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "終了確認"}));
 }
 
-void WindowRunTest::FailureOfTheRunIsShownBeforeItsOutcome() {
+void WindowRunTest::FailureOfTheRunIsShownAlone() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   harness.ChangeDatabase("DROP TABLE T01_CITY");
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
-  QCOMPARE(harness.messages.Captions(), (QStringList{"Error", "検索終了"}));
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
   QVERIFY2(harness.messages.shown[0].text.contains("T01_CITY"), qPrintable(harness.messages.shown[0].text));
-  QCOMPARE(harness.messages.shown[1].text, QString("該当する施設情報は見つかりませんでした。"));
-  QCOMPARE(harness.messages.shown[1].flags, kNotice);
 }
 
 void WindowRunTest::CompletedRunOffersToOpenTheFile_data() {
@@ -408,17 +406,17 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   ServeSitePages(site, TestData("pages/site"));
   WindowHarness harness;
   const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   PickArea(window, kTokyo);
-  Tick(*window.clstArea, {0, 2});
-  window.chkService->setChecked(true);
+  Tick(*window.areaList, {0, 2});
+  window.allServicesCheck->setChecked(true);
   const std::filesystem::path output = harness.folder / "out.csv";
   harness.saveDialog.answer = QString::fromStdString(output.string());
   harness.messages.answers = {answer};
   harness.messages.onShow = [&](const ShownMessage& message) {
     if (message.caption == "処理確認" && fileGone) std::filesystem::remove(output);
   };
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), captions);
   QCOMPARE(harness.messages.shown[0].text, QString("情報の取得処理が完了しました。\n保存したファイルを開きますか？"));
@@ -430,8 +428,8 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   }
   QCOMPARE(harness.opened, opened ? QStringList{QString::fromStdString(output.string())} : QStringList{});
   QVERIFY(!std::filesystem::exists(harness.folder / "db" / "tmp.dat"));
-  QVERIFY(window.lblStatus->text().isEmpty());
-  QCOMPARE(window.prgBar->value(), 0);
+  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.progressBar->value(), 0);
 }
 
 void WindowRunTest::NewInformationRunWritesDatedRows() {
@@ -440,13 +438,13 @@ void WindowRunTest::NewInformationRunWritesDatedRows() {
   ServeSitePages(harness.site, config, TestData("pages/site"));
   harness.site.AddPostFor("/sfkohyoout/COP000102E01.do", "vo_headVO_prefCode=13",
                           ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
-  TFrmMain& window = harness.Open();
-  Tick(*window.clstArea, {kTokyo - 1});
-  window.chkNew->setChecked(true);
+  MainWindow& window = harness.Open();
+  Tick(*window.areaList, {kTokyo - 1});
+  window.newInfoCheck->setChecked(true);
   const std::filesystem::path output = harness.folder / "out.csv";
   harness.saveDialog.answer = QString::fromStdString(output.string());
   harness.messages.answers = {MessageAnswer::No};
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(output)));
@@ -464,13 +462,13 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
   ServeSiteChangingFrom(site, 20, 5, RedesignedFacilityPage(), RedesignedServicePage());
   WindowHarness harness;
   const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   PickArea(window, kTokyo);
-  Tick(*window.clstArea, {0});
-  window.chkService->setChecked(true);
+  Tick(*window.areaList, {0});
+  window.allServicesCheck->setChecked(true);
   const std::filesystem::path output = harness.folder / "out.csv";
   harness.saveDialog.answer = QString::fromStdString(output.string());
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text, QString("公表サイトのページの形式が変わったため、取得を中止しました。"));
@@ -482,8 +480,8 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
   for (std::size_t row = 1; row < lines.size(); ++row) {
     QCOMPARE(lines[row].starts_with("\"さくらの里 作業所\","), row <= 4);
   }
-  QVERIFY(window.lblStatus->text().isEmpty());
-  QCOMPARE(window.prgBar->value(), 0);
+  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.progressBar->value(), 0);
 }
 
 // A user's folders: the CSV file on a desktop with a Japanese name, the CA
@@ -500,15 +498,15 @@ void WindowRunTest::JapaneseNamesOfTheCsvFileAndTheCaFile() {
   harness.WriteIni(siteSection);
   DesktopSite desktopSite(harness.IniFile());
   harness.siteFactory = [&](const std::filesystem::path& scratchFile) { return desktopSite.Connect(scratchFile); };
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   PickArea(window, kTokyo);
-  Tick(*window.clstArea, {0, 2});
-  window.chkService->setChecked(true);
+  Tick(*window.areaList, {0, 2});
+  window.allServicesCheck->setChecked(true);
   const std::filesystem::path output = harness.folder.path() / PathFromUtf8("デスクトップ/障害者福祉施設一覧.csv");
   std::filesystem::create_directories(output.parent_path());
   harness.saveDialog.answer = QString::fromStdString(Utf8Path(output));
   harness.messages.answers = {MessageAnswer::No};
-  QTest::mouseClick(window.btnAction, Qt::LeftButton);
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   QVERIFY(ReadFileBytes(output).size() > ToShiftJis(CsvHeader(false)).size() + 2);

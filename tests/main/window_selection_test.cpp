@@ -18,7 +18,7 @@ namespace {
 enum class Toggle { Space, Mouse };
 enum class WhichList { Areas, Services };
 
-void UserToggle(Toggle how, TCheckListBox& list, int row) {
+void UserToggle(Toggle how, CheckListBox& list, int row) {
   if (how == Toggle::Space) {
     ToggleWithSpace(list, row);
   } else {
@@ -26,12 +26,12 @@ void UserToggle(Toggle how, TCheckListBox& list, int row) {
   }
 }
 
-QCheckBox& BoxOf(TFrmMain& window, WhichList which) {
-  return which == WhichList::Areas ? *window.chkArea : *window.chkService;
+QCheckBox& BoxOf(MainWindow& window, WhichList which) {
+  return which == WhichList::Areas ? *window.allAreasCheck : *window.allServicesCheck;
 }
 
-TCheckListBox& ListOf(TFrmMain& window, WhichList which) {
-  return which == WhichList::Areas ? *window.clstArea : *window.clstService;
+CheckListBox& ListOf(MainWindow& window, WhichList which) {
+  return which == WhichList::Areas ? *window.areaList : *window.serviceList;
 }
 
 const QStringList kTokyoCities = {"千代田区", "中央区", "港区"};
@@ -72,9 +72,9 @@ void WindowSelectionTest::CheckAllBoxFollowsTheUsersTicks() {
   QFETCH(WhichList, which);
   QFETCH(Toggle, how);
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QCheckBox& box = BoxOf(window, which);
-  TCheckListBox& list = ListOf(window, which);
+  CheckListBox& list = ListOf(window, which);
   for (int row = 0; row < list.Count(); ++row) {
     QVERIFY2(!box.isChecked(), qPrintable(QString("ticked before item %1").arg(row)));
     UserToggle(how, list, row);
@@ -98,11 +98,11 @@ void WindowSelectionTest::CheckAllBoxTicksAndUnticksItsList_data() {
 void WindowSelectionTest::CheckAllBoxTicksAndUnticksItsList() {
   QFETCH(WhichList, which);
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QCheckBox& box = BoxOf(window, which);
-  TCheckListBox& list = ListOf(window, which);
+  CheckListBox& list = ListOf(window, which);
   Tick(list, {1, 2});
   box.setFocus();
   QTest::mouseClick(&box, Qt::LeftButton);
@@ -116,129 +116,130 @@ void WindowSelectionTest::CheckAllBoxTicksAndUnticksItsList() {
 
 void WindowSelectionTest::ChangesFromCodeRunHandlersOnlyAsTheBoxesWould() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   // Ticking every item from code leaves the box alone.
-  window.clstArea->SetAllChecked(true);
-  QVERIFY(!window.chkArea->isChecked());
+  window.areaList->SetAllChecked(true);
+  QVERIFY(!window.allAreasCheck->isChecked());
   // A box set from code runs its handler when its state changes...
-  window.clstArea->SetAllChecked(false);
-  window.chkArea->setChecked(true);
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '1'));
+  window.areaList->SetAllChecked(false);
+  window.allAreasCheck->setChecked(true);
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '1'));
   // ...and not when it stays the same.
-  window.clstArea->SetChecked(0, false);
-  window.chkArea->setChecked(true);
-  QVERIFY(!window.clstArea->Checked(0));
+  window.areaList->SetChecked(0, false);
+  window.allAreasCheck->setChecked(true);
+  QVERIFY(!window.areaList->Checked(0));
   // The combo index set from code does not reload the list.
-  window.cmbArea->setCurrentIndex(kTokyo);
-  QCOMPARE(window.clstArea->Count(), 47);
+  window.areaCombo->setCurrentIndex(kTokyo);
+  QCOMPARE(window.areaList->Count(), 47);
 }
 
 void WindowSelectionTest::ComboChoiceReloadsTheAreaListAndDropsTicks() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
-  window.chkArea->setChecked(true);
+  MainWindow& window = harness.Open();
+  window.allAreasCheck->setChecked(true);
   PickArea(window, kTokyo);
-  QCOMPARE(Items(*window.clstArea), kTokyoCities);
-  QCOMPARE(Ticks(*window.clstArea), std::string("000"));
-  QCOMPARE(window.clstArea->ItemIndex(), 0);
-  QVERIFY(!window.chkArea->isChecked());
-  window.clstArea->SetAllChecked(true);
+  QCOMPARE(Items(*window.areaList), kTokyoCities);
+  QCOMPARE(Ticks(*window.areaList), std::string("000"));
+  QCOMPARE(window.areaList->ItemIndex(), 0);
+  QVERIFY(!window.allAreasCheck->isChecked());
+  window.areaList->SetAllChecked(true);
   PickArea(window, 0);
-  QCOMPARE(window.clstArea->Count(), 47);
-  QCOMPARE(window.clstArea->ItemText(46), QString("沖縄県"));
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '0'));
-  QCOMPARE(window.clstArea->ItemIndex(), 0);
+  QCOMPARE(window.areaList->Count(), 47);
+  QCOMPARE(window.areaList->ItemText(46), QString("沖縄県"));
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '0'));
+  QCOMPARE(window.areaList->ItemIndex(), 0);
 }
 
 void WindowSelectionTest::PrefectureWithoutCitiesLeavesTheListEmpty() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  window.cmbArea->setFocus();
+  window.areaCombo->setFocus();
   PickArea(window, kAomori);
-  QCOMPARE(window.clstArea->Count(), 0);
-  QCOMPARE(window.clstArea->ItemIndex(), -1);
-  QCOMPARE(QApplication::focusWidget(), window.cmbArea);
+  QCOMPARE(window.areaList->Count(), 0);
+  QCOMPARE(window.areaList->ItemIndex(), -1);
+  QCOMPARE(QApplication::focusWidget(), window.areaCombo);
 }
 
 void WindowSelectionTest::NewInformationLocksTheServicesKeepingTheirTicks() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
-  Tick(*window.clstService, {1, 3});
-  QTest::mouseClick(window.chkNew, Qt::LeftButton);
-  QVERIFY(!window.chkService->isEnabled());
-  QVERIFY(!window.clstService->isEnabled());
-  QTest::mouseClick(window.chkNew, Qt::LeftButton);
-  QVERIFY(window.chkService->isEnabled());
-  QVERIFY(window.clstService->isEnabled());
-  QCOMPARE(Ticks(*window.clstService), "0101" + std::string(25, '0'));
+  MainWindow& window = harness.Open();
+  Tick(*window.serviceList, {1, 3});
+  QTest::mouseClick(window.newInfoCheck, Qt::LeftButton);
+  QVERIFY(!window.allServicesCheck->isEnabled());
+  QVERIFY(!window.serviceList->isEnabled());
+  QTest::mouseClick(window.newInfoCheck, Qt::LeftButton);
+  QVERIFY(window.allServicesCheck->isEnabled());
+  QVERIFY(window.serviceList->isEnabled());
+  QCOMPARE(Ticks(*window.serviceList), "0101" + std::string(25, '0'));
 }
 
 void WindowSelectionTest::ClearAnsweredNoChangesNothing() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   PickArea(window, kTokyo);
-  Tick(*window.clstArea, {1});
-  window.chkService->setChecked(true);
-  window.chkNew->setChecked(true);
+  Tick(*window.areaList, {1});
+  window.allServicesCheck->setChecked(true);
+  window.newInfoCheck->setChecked(true);
   harness.messages.answers = {MessageAnswer::No};
-  QTest::mouseClick(window.btnClear, Qt::LeftButton);
+  QTest::mouseClick(window.clearButton, Qt::LeftButton);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text, QString("設定した条件を初期化します。\nよろしいですか？"));
   QCOMPARE(harness.messages.shown[0].caption, QString("変更確認"));
   QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgYesNo | MsgIconQuestion | MsgTopmost});
-  QCOMPARE(window.cmbArea->currentIndex(), kTokyo);
-  QCOMPARE(Ticks(*window.clstArea), std::string("010"));
-  QCOMPARE(Ticks(*window.clstService), std::string(29, '1'));
-  QVERIFY(window.chkNew->isChecked());
-  QVERIFY(!window.clstService->isEnabled());
+  QCOMPARE(window.areaCombo->currentIndex(), kTokyo);
+  QCOMPARE(Ticks(*window.areaList), std::string("010"));
+  QCOMPARE(Ticks(*window.serviceList), std::string(29, '1'));
+  QVERIFY(window.newInfoCheck->isChecked());
+  QVERIFY(!window.serviceList->isEnabled());
 }
 
 void WindowSelectionTest::ClearAnsweredYesResetsTheSelection() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   harness.ChangeDatabase("UPDATE T00_AREA SET AreaName = '北海道（DB）' WHERE AreaID = 1");
   PickArea(window, kTokyo);
-  window.chkArea->setChecked(true);
-  window.chkService->setChecked(true);
-  window.chkNew->setChecked(true);
-  window.clstService->SetItemIndex(7);
+  window.allAreasCheck->setChecked(true);
+  window.allServicesCheck->setChecked(true);
+  window.newInfoCheck->setChecked(true);
+  window.serviceList->SetItemIndex(7);
   harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(window.btnClear, Qt::LeftButton);
-  QVERIFY(window.lblStatus->text().isEmpty());
-  QCOMPARE(window.cmbArea->currentIndex(), 0);
-  QCOMPARE(window.clstArea->ItemText(0), QString("北海道（DB）"));
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '0'));
-  QCOMPARE(Ticks(*window.clstService), std::string(29, '0'));
-  for (QCheckBox* box : {window.chkArea, window.chkService, window.chkNew}) QVERIFY(!box->isChecked());
-  QVERIFY(window.chkService->isEnabled());
-  QVERIFY(window.clstService->isEnabled());
-  QCOMPARE(window.clstArea->ItemIndex(), 0);
-  QCOMPARE(window.clstService->ItemIndex(), 0);
+  QTest::mouseClick(window.clearButton, Qt::LeftButton);
+  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.areaCombo->currentIndex(), 0);
+  QCOMPARE(window.areaList->ItemText(0), QString("北海道（DB）"));
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '0'));
+  QCOMPARE(Ticks(*window.serviceList), std::string(29, '0'));
+  for (QCheckBox* box : {window.allAreasCheck, window.allServicesCheck, window.newInfoCheck})
+    QVERIFY(!box->isChecked());
+  QVERIFY(window.allServicesCheck->isEnabled());
+  QVERIFY(window.serviceList->isEnabled());
+  QCOMPARE(window.areaList->ItemIndex(), 0);
+  QCOMPARE(window.serviceList->ItemIndex(), 0);
 }
 
 void WindowSelectionTest::ClearInAllPrefectureModeKeepsTheListItHas() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   harness.ChangeDatabase("UPDATE T00_AREA SET AreaName = '北海道（DB）' WHERE AreaID = 1");
-  Tick(*window.clstArea, {0, 12});
+  Tick(*window.areaList, {0, 12});
   harness.messages.answers = {MessageAnswer::Yes};
-  QTest::mouseClick(window.btnClear, Qt::LeftButton);
-  QCOMPARE(window.clstArea->ItemText(0), QString("北海道"));
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '0'));
+  QTest::mouseClick(window.clearButton, Qt::LeftButton);
+  QCOMPARE(window.areaList->ItemText(0), QString("北海道"));
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '0'));
 }
 
 void WindowSelectionTest::DatabaseErrorIsShownAndTheWindowGoesOn() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   harness.ChangeDatabase("DROP TABLE T01_CITY");
   PickArea(window, kTokyo);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].caption, QString("Kazerune"));
   QVERIFY2(harness.messages.shown[0].text.contains("T01_CITY"), qPrintable(harness.messages.shown[0].text));
   PickArea(window, 0);
-  QCOMPARE(window.clstArea->Count(), 47);
+  QCOMPARE(window.areaList->Count(), 47);
   QVERIFY(IsIdle(window));
 }
 

@@ -31,14 +31,14 @@ class WindowSettingsTest : public QObject {
 
 void WindowSettingsTest::FirstStartTicksNothing() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '0'));
-  QCOMPARE(Ticks(*window.clstService), std::string(29, '0'));
-  QVERIFY(!window.chkArea->isChecked());
-  QVERIFY(!window.chkService->isChecked());
-  QCOMPARE(window.clstArea->ItemIndex(), 0);
-  QCOMPARE(window.clstService->ItemIndex(), 0);
-  QCOMPARE(window.cmbArea->currentIndex(), 0);
+  MainWindow& window = harness.Open();
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '0'));
+  QCOMPARE(Ticks(*window.serviceList), std::string(29, '0'));
+  QVERIFY(!window.allAreasCheck->isChecked());
+  QVERIFY(!window.allServicesCheck->isChecked());
+  QCOMPARE(window.areaList->ItemIndex(), 0);
+  QCOMPARE(window.serviceList->ItemIndex(), 0);
+  QCOMPARE(window.areaCombo->currentIndex(), 0);
 }
 
 void WindowSettingsTest::MissingKeysTickEverything_data() {
@@ -54,13 +54,13 @@ void WindowSettingsTest::MissingKeysTickEverything() {
   QFETCH(QString, ini);
   WindowHarness harness;
   harness.WriteIni(ini.toStdString());
-  TFrmMain& window = harness.Open();
-  QCOMPARE(Ticks(*window.clstArea), std::string(47, '1'));
-  QCOMPARE(Ticks(*window.clstService), std::string(29, '1'));
-  QVERIFY(window.chkArea->isChecked());
-  QVERIFY(window.chkService->isChecked());
-  QCOMPARE(window.clstArea->ItemIndex(), 0);
-  QCOMPARE(window.clstService->ItemIndex(), 0);
+  MainWindow& window = harness.Open();
+  QCOMPARE(Ticks(*window.areaList), std::string(47, '1'));
+  QCOMPARE(Ticks(*window.serviceList), std::string(29, '1'));
+  QVERIFY(window.allAreasCheck->isChecked());
+  QVERIFY(window.allServicesCheck->isChecked());
+  QCOMPARE(window.areaList->ItemIndex(), 0);
+  QCOMPARE(window.serviceList->ItemIndex(), 0);
   QVERIFY(harness.messages.shown.empty());
 }
 
@@ -83,10 +83,10 @@ void WindowSettingsTest::ServiceTicksAreReadByPosition() {
   QFETCH(int, current);
   WindowHarness harness;
   harness.WriteIni("[Config]\nItemSelect=" + stored.toStdString() + "\nAreaSelect=0\n");
-  TFrmMain& window = harness.Open();
-  QCOMPARE(QString::fromStdString(Ticks(*window.clstService)), ticks);
-  QCOMPARE(window.chkService->isChecked(), allBox);
-  QCOMPARE(window.clstService->ItemIndex(), current);
+  MainWindow& window = harness.Open();
+  QCOMPARE(QString::fromStdString(Ticks(*window.serviceList)), ticks);
+  QCOMPARE(window.allServicesCheck->isChecked(), allBox);
+  QCOMPARE(window.serviceList->ItemIndex(), current);
 }
 
 void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection_data() {
@@ -103,10 +103,10 @@ void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection() {
   QFETCH(int, comboIndex);
   WindowHarness harness;
   harness.WriteIni("[Config]\nAreaSel=" + areaSel.toStdString() + "\nAreaSelect=01\nItemSelect=1\n");
-  TFrmMain& window = harness.Open();
-  QCOMPARE(window.cmbArea->currentIndex(), comboIndex);
-  QCOMPARE(window.clstArea->Count(), 47);
-  QCOMPARE(Ticks(*window.clstArea), "01" + std::string(45, '0'));
+  MainWindow& window = harness.Open();
+  QCOMPARE(window.areaCombo->currentIndex(), comboIndex);
+  QCOMPARE(window.areaList->Count(), 47);
+  QCOMPARE(Ticks(*window.areaList), "01" + std::string(45, '0'));
   window.close();
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=" + std::to_string(comboIndex) + "\nAreaSelect=01" +
                                   std::string(45, '0') + "\nItemSelect=1" + std::string(28, '0') + "\n");
@@ -114,31 +114,31 @@ void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection() {
 
 void WindowSettingsTest::PrefectureCitiesRoundTrip() {
   WindowHarness harness;
-  TFrmMain& first = harness.Open();
+  MainWindow& first = harness.Open();
   PickArea(first, kTokyo);
-  Tick(*first.clstArea, {1, 2});
-  Tick(*first.clstService, {2, 5});
+  Tick(*first.areaList, {1, 2});
+  Tick(*first.serviceList, {2, 5});
   QVERIFY(first.close());
   const std::string services = "001001" + std::string(23, '0');
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=" + services + "\n");
 
-  TFrmMain& second = harness.Open();
-  QCOMPARE(second.cmbArea->currentIndex(), kTokyo);
-  QCOMPARE(Items(*second.clstArea), (QStringList{"千代田区", "中央区", "港区"}));
-  QCOMPARE(Ticks(*second.clstArea), std::string("011"));
-  QCOMPARE(second.clstArea->ItemIndex(), 1);
-  QVERIFY(!second.chkArea->isChecked());
-  QCOMPARE(Ticks(*second.clstService), services);
-  QCOMPARE(second.clstService->ItemIndex(), 2);
+  MainWindow& second = harness.Open();
+  QCOMPARE(second.areaCombo->currentIndex(), kTokyo);
+  QCOMPARE(Items(*second.areaList), (QStringList{"千代田区", "中央区", "港区"}));
+  QCOMPARE(Ticks(*second.areaList), std::string("011"));
+  QCOMPARE(second.areaList->ItemIndex(), 1);
+  QVERIFY(!second.allAreasCheck->isChecked());
+  QCOMPARE(Ticks(*second.serviceList), services);
+  QCOMPARE(second.serviceList->ItemIndex(), 2);
 }
 
 void WindowSettingsTest::CityTicksFollowPositionsWhenTheCitiesChanged() {
   WindowHarness harness;
   harness.WriteIni("[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=1\n");
   harness.ChangeDatabase("DELETE FROM T01_CITY WHERE CityID = '13101'");
-  TFrmMain& window = harness.Open();
-  QCOMPARE(Items(*window.clstArea), (QStringList{"中央区", "港区"}));
-  QCOMPARE(Ticks(*window.clstArea), std::string("01"));
+  MainWindow& window = harness.Open();
+  QCOMPARE(Items(*window.areaList), (QStringList{"中央区", "港区"}));
+  QCOMPARE(Ticks(*window.areaList), std::string("01"));
 }
 
 void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
@@ -146,8 +146,8 @@ void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
   const std::string site =
       "; where the site is\r\n[Site]\r\nHost=127.0.0.1:8443\r\nCaFile=C:\\certs\\my ca.pem\r\n\r\n";
   harness.WriteIni(site + "[config]\r\nitemselect=1\r\nOther=\"kept\"\r\n\r\n[Later]\r\nx=1\r\n");
-  TFrmMain& window = harness.Open();
-  Tick(*window.clstService, {1});
+  MainWindow& window = harness.Open();
+  Tick(*window.serviceList, {1});
   QVERIFY(window.close());
   QCOMPARE(harness.IniText(), site + "[config]\r\nItemSelect=11" + std::string(27, '0') +
                                   "\r\nOther=\"kept\"\r\nAreaSel=0\r\nAreaSelect=" + std::string(47, '1') +
@@ -156,7 +156,7 @@ void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
 
 void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   std::filesystem::remove_all(harness.folder / "db");
   QVERIFY(window.close());
   QVERIFY(!std::filesystem::exists(harness.folder / "db"));
@@ -167,7 +167,7 @@ void WindowSettingsTest::FailedSaveIsShownAndTheWindowStillCloses() {
   WindowHarness harness;
   // A link into a folder that does not exist: nothing to read, nowhere to write.
   std::filesystem::create_symlink(harness.folder / "gone" / "zrk.ini", harness.IniFile());
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(harness.messages.shown.empty());
   QVERIFY(window.close());
   QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});

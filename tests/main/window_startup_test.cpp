@@ -34,17 +34,17 @@ void WindowStartupTest::ControlsSitAtTheirPlaces_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QRect>("place");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("chkArea") << "chkArea" << QRect(14, 14, 77, 12) << "地域選択 :";
-  QTest::newRow("cmbArea") << "cmbArea" << QRect(97, 10, 113, 20) << "（全都道府県）";
-  QTest::newRow("clstArea") << "clstArea" << QRect(10, 34, 200, 244) << "";
-  QTest::newRow("chkNew") << "chkNew" << QRect(14, 285, 155, 12) << "新着情報のみを取得する";
-  QTest::newRow("chkService") << "chkService" << QRect(223, 14, 110, 12) << "サービスの種類 :";
-  QTest::newRow("clstService") << "clstService" << QRect(219, 34, 225, 324) << "";
-  QTest::newRow("btnAction") << "btnAction" << QRect(10, 305, 100, 26) << "取得開始 (&R)";
-  QTest::newRow("btnClear") << "btnClear" << QRect(111, 305, 99, 26) << "クリア (&C)";
-  QTest::newRow("btnCancel") << "btnCancel" << QRect(10, 332, 200, 26) << "キャンセル (&C)";
-  QTest::newRow("prgBar") << "prgBar" << QRect(0, 378, 454, 16) << "";
-  QTest::newRow("btnAreaUpdate") << "btnAreaUpdate" << QRect(411, 11, 33, 17) << "ｴﾘｱ";
+  QTest::newRow("allAreasCheck") << "allAreasCheck" << QRect(14, 14, 77, 12) << "地域選択 :";
+  QTest::newRow("areaCombo") << "areaCombo" << QRect(97, 10, 113, 20) << "（全都道府県）";
+  QTest::newRow("areaList") << "areaList" << QRect(10, 34, 200, 244) << "";
+  QTest::newRow("newInfoCheck") << "newInfoCheck" << QRect(14, 285, 155, 12) << "新着情報のみを取得する";
+  QTest::newRow("allServicesCheck") << "allServicesCheck" << QRect(223, 14, 110, 12) << "サービスの種類 :";
+  QTest::newRow("serviceList") << "serviceList" << QRect(219, 34, 225, 324) << "";
+  QTest::newRow("startButton") << "startButton" << QRect(10, 305, 100, 26) << "取得開始 (&R)";
+  QTest::newRow("clearButton") << "clearButton" << QRect(111, 305, 99, 26) << "クリア (&C)";
+  QTest::newRow("cancelButton") << "cancelButton" << QRect(10, 332, 200, 26) << "キャンセル (&C)";
+  QTest::newRow("progressBar") << "progressBar" << QRect(0, 378, 454, 16) << "";
+  QTest::newRow("refreshAreasButton") << "refreshAreasButton" << QRect(411, 11, 33, 17) << "ｴﾘｱ";
 }
 
 void WindowStartupTest::ControlsSitAtTheirPlaces() {
@@ -52,18 +52,18 @@ void WindowStartupTest::ControlsSitAtTheirPlaces() {
   QFETCH(QRect, place);
   QFETCH(QString, caption);
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
-  const std::map<QString, QWidget*> controls = {{"chkArea", window.chkArea},
-                                                {"cmbArea", window.cmbArea},
-                                                {"clstArea", window.clstArea},
-                                                {"chkNew", window.chkNew},
-                                                {"chkService", window.chkService},
-                                                {"clstService", window.clstService},
-                                                {"btnAction", window.btnAction},
-                                                {"btnClear", window.btnClear},
-                                                {"btnCancel", window.btnCancel},
-                                                {"prgBar", window.prgBar},
-                                                {"btnAreaUpdate", window.btnAreaUpdate}};
+  MainWindow& window = harness.Open();
+  const std::map<QString, QWidget*> controls = {{"allAreasCheck", window.allAreasCheck},
+                                                {"areaCombo", window.areaCombo},
+                                                {"areaList", window.areaList},
+                                                {"newInfoCheck", window.newInfoCheck},
+                                                {"allServicesCheck", window.allServicesCheck},
+                                                {"serviceList", window.serviceList},
+                                                {"startButton", window.startButton},
+                                                {"clearButton", window.clearButton},
+                                                {"cancelButton", window.cancelButton},
+                                                {"progressBar", window.progressBar},
+                                                {"refreshAreasButton", window.refreshAreasButton}};
   QWidget* widget = controls.at(control);
   QCOMPARE(widget->geometry(), place);
   QCOMPARE(widget->parentWidget(), &window);
@@ -73,7 +73,7 @@ void WindowStartupTest::ControlsSitAtTheirPlaces() {
 
 void WindowStartupTest::WindowIsFixedWithoutMaximise() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QCOMPARE(window.windowTitle(), QString("Kazerune"));
   QCOMPARE(window.size(), QSize(454, 394));
   QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -83,10 +83,10 @@ void WindowStartupTest::WindowIsFixedWithoutMaximise() {
 
 void WindowStartupTest::FontsAndRowHeights() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QCOMPARE(window.font().pixelSize(), 12);
-  QCOMPARE(window.btnAction->font().pixelSize(), 12);
-  for (TCheckListBox* list : {window.clstArea, window.clstService}) {
+  QCOMPARE(window.startButton->font().pixelSize(), 12);
+  for (CheckListBox* list : {window.areaList, window.serviceList}) {
     QCOMPARE(list->font().pixelSize(), 13);
     QCOMPARE(list->visualItemRect(list->item(0)).height(), 16);
     QCOMPARE(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).top() + 16);
@@ -98,8 +98,8 @@ void WindowStartupTest::FontsAndRowHeights() {
 
 void WindowStartupTest::StatusLabelKeepsItsRightEdge() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
-  QLabel& label = *window.lblStatus;
+  MainWindow& window = harness.Open();
+  QLabel& label = *window.statusLabel;
   QCOMPARE(label.text(), QString("　　　"));
   QCOMPARE(label.x() + label.width(), 444);
   QCOMPARE(label.y(), 364);
@@ -107,35 +107,35 @@ void WindowStartupTest::StatusLabelKeepsItsRightEdge() {
 
 void WindowStartupTest::InitialState() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   QVERIFY(IsIdle(window));
-  QVERIFY(!window.btnAreaUpdate->isVisible());
-  QVERIFY(!window.btnAreaUpdate->isEnabled());
-  QCOMPARE(window.prgBar->minimum(), 0);
-  QCOMPARE(window.prgBar->maximum(), 100);
-  QCOMPARE(window.prgBar->value(), 0);
-  QCOMPARE(window.cmbArea->count(), 48);
-  QCOMPARE(window.cmbArea->itemText(1), QString("北海道"));
-  QCOMPARE(window.cmbArea->itemText(47), QString("沖縄県"));
-  QCOMPARE(window.clstArea->Count(), 47);
-  QCOMPARE(window.clstArea->ItemText(12), QString("東京都"));
-  QCOMPARE(window.clstService->Count(), 29);
-  QCOMPARE(window.clstService->ItemText(0), QString("居宅介護"));
-  QCOMPARE(window.clstService->ItemText(28), QString("障害児相談支援"));
-  QVERIFY(!window.chkArea->isChecked());
-  QVERIFY(!window.chkService->isChecked());
-  QVERIFY(!window.chkNew->isChecked());
+  QVERIFY(!window.refreshAreasButton->isVisible());
+  QVERIFY(!window.refreshAreasButton->isEnabled());
+  QCOMPARE(window.progressBar->minimum(), 0);
+  QCOMPARE(window.progressBar->maximum(), 100);
+  QCOMPARE(window.progressBar->value(), 0);
+  QCOMPARE(window.areaCombo->count(), 48);
+  QCOMPARE(window.areaCombo->itemText(1), QString("北海道"));
+  QCOMPARE(window.areaCombo->itemText(47), QString("沖縄県"));
+  QCOMPARE(window.areaList->Count(), 47);
+  QCOMPARE(window.areaList->ItemText(12), QString("東京都"));
+  QCOMPARE(window.serviceList->Count(), 29);
+  QCOMPARE(window.serviceList->ItemText(0), QString("居宅介護"));
+  QCOMPARE(window.serviceList->ItemText(28), QString("障害児相談支援"));
+  QVERIFY(!window.allAreasCheck->isChecked());
+  QVERIFY(!window.allServicesCheck->isChecked());
+  QVERIFY(!window.newInfoCheck->isChecked());
 }
 
 void WindowStartupTest::TabVisitsTheControlsInOrder() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  const QList<QWidget*> order = {window.chkArea,   window.cmbArea,    window.clstArea,
-                                 window.chkNew,    window.chkService, window.clstService,
-                                 window.btnAction, window.btnClear,   window.chkArea};
-  window.chkArea->setFocus();
+  const QList<QWidget*> order = {window.allAreasCheck, window.areaCombo,        window.areaList,
+                                 window.newInfoCheck,  window.allServicesCheck, window.serviceList,
+                                 window.startButton,   window.clearButton,      window.allAreasCheck};
+  window.allAreasCheck->setFocus();
   for (qsizetype step = 1; step < order.size(); ++step) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), order[step]);
@@ -144,7 +144,7 @@ void WindowStartupTest::TabVisitsTheControlsInOrder() {
 
 void WindowStartupTest::AltCIsClearWhileIdle() {
   WindowHarness harness;
-  TFrmMain& window = harness.Open();
+  MainWindow& window = harness.Open();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
@@ -163,7 +163,7 @@ void WindowStartupTest::MissingDatabaseIsReportedAndEndsTheProgram() {
   QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgOk | MsgIconInformation | MsgTopmost});
   QVERIFY(visibleWhenAsked);
   QCOMPARE(harness.terminations, 1);
-  QCOMPARE(harness.window->cmbArea->currentIndex(), 0);
+  QCOMPARE(harness.window->areaCombo->currentIndex(), 0);
   QCOMPARE(harness.IniText(), std::string("[Config]\nAreaSel=13\n"));
 }
 

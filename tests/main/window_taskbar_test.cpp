@@ -79,11 +79,14 @@ void WindowTaskbarTest::RunShowsItsProgressOnTheLauncherEntry() {
   QTRY_COMPARE(listener.updates.size(), 1);
   QCOMPARE(listener.updates[0].value("progress").toDouble(), 1.0 / 3.0);
   QCOMPARE(listener.updates[0].value("progress-visible").toBool(), true);
-  // The site gave no answer (status 9): the progress goes off the entry.
+  // The site gave no answer: the entry asks for attention while the message
+  // is up, and the progress goes off it once the window is idle.
   harness.gate.Open();
-  QTRY_COMPARE(listener.updates.size(), 2);
-  QCOMPARE(listener.updates[1].value("progress-visible").toBool(), false);
-  QCOMPARE(listener.applications, QStringList(2, "application://kazerune.desktop"));
+  QTRY_COMPARE(listener.updates.size(), 3);
+  QCOMPARE(listener.updates[1].value("urgent").toBool(), true);
+  QCOMPARE(listener.updates[2].value("progress-visible").toBool(), false);
+  QCOMPARE(listener.updates[2].value("urgent").toBool(), false);
+  QCOMPARE(listener.applications, QStringList(3, "application://kazerune.desktop"));
   QTRY_VERIFY(IsIdle(*harness.window));
   QDBusConnection::disconnectFromBus("listener");
 }
@@ -108,7 +111,7 @@ void WindowTaskbarTest::RunStoppedByChangedPagesAsksForAttention() {
   harness.Open();
   SelectTokyo(*harness.window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
-  QTest::mouseClick(harness.window->btnAction, Qt::LeftButton);
+  QTest::mouseClick(harness.window->startButton, Qt::LeftButton);
   QTRY_VERIFY(IsIdle(*harness.window));
   QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
   QTRY_COMPARE(listener.updates.size(), 3);

@@ -194,7 +194,7 @@ const PageCase kPageCases[] = {
 // Reads a page as a facility page into an empty record.
 struct FacilityPageFixture : ParserFixture {
   void ExpectFieldsOfPage(const std::string& page, const FieldValues& expected, const StopPoll& stopped = NeverStop) {
-    ReadFacilityPage(SplitLines(page), state.FacilityFields, stopped);
+    ReadFacilityPage(SplitLines(page), state.fields, stopped);
     ExpectFields(expected);
   }
 };

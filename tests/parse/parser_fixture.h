@@ -41,7 +41,7 @@ struct ParserFixture : ::testing::Test {
 
   ParserFixture() {
     config.host = "site.test:8443";
-    state.CsvFile.Open(dir / "out.csv");
+    state.csv.Open(dir / "out.csv");
   }
 
   static std::string FacilityUrl(const std::string& link) {
@@ -67,14 +67,14 @@ struct ParserFixture : ::testing::Test {
 
   // The CSV file's rows so far, as program text.
   std::string CsvText() {
-    state.CsvFile.Close();
+    state.csv.Close();
     return FromShiftJis(ReadFileBytes(dir / "out.csv"));
   }
 
   void ExpectFields(const FieldValues& expected) const {
     for (int field = 0; field < kFacilityFieldCount; ++field) {
       const auto found = expected.find(field);
-      EXPECT_EQ(state.FacilityFields[field], found == expected.end() ? "" : found->second)
+      EXPECT_EQ(state.fields[field], found == expected.end() ? "" : found->second)
           << "field " << field << " (" << ColumnName(field) << ")";
     }
   }

@@ -145,8 +145,8 @@ const ServiceCase kServiceCases[] = {
 class ServicePageTest : public ParserFixture, public ::testing::WithParamInterface<ServiceCase> {};
 
 TEST_P(ServicePageTest, FillsTheFieldsOfThePage) {
-  for (const auto& [field, value] : GetParam().before) state.FacilityFields[field] = value;
-  ReadServicePage(GetParam().lines, state.FacilityFields);
+  for (const auto& [field, value] : GetParam().before) state.fields[field] = value;
+  ReadServicePage(GetParam().lines, state.fields);
   ExpectFields(GetParam().expected);
 }
 
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServicePageTest, ::testing::ValuesIn(kServiceCas
 using ServicePageReaderTest = ParserFixture;
 
 TEST_F(ServicePageReaderTest, ReadsABrokenOffPageUpToItsLastLine) {
-  ReadServicePage(SplitLines(BrokenPage("service_truncated.html")), state.FacilityFields);
+  ReadServicePage(SplitLines(BrokenPage("service_truncated.html")), state.fields);
   ExpectFields({{0, "さくらの里作業所"},
                 {1, "さくらのさと さぎょうしょ"},
                 {4, "〒101-0021"},
@@ -165,16 +165,16 @@ TEST_F(ServicePageReaderTest, ReadsABrokenOffPageUpToItsLastLine) {
 }
 
 TEST_F(ServicePageReaderTest, StopEndsTheScanAfterTheLineItCameIn) {
-  ReadServicePage({"<tr>", Label("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}, state.FacilityFields,
+  ReadServicePage({"<tr>", Label("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}, state.fields,
                   [] { return true; });
   ExpectFields({});
 }
 
 TEST_F(ServicePageReaderTest, StopInsideAValueKeepsWhatWasGathered) {
-  state.FacilityFields[5] = "東京都千代田区";
+  state.fields[5] = "東京都千代田区";
   ReadServicePage(
       {Label("事業所の所在地"), "〒100-0001 東京都", "</td>", Label("事業所の名称"), "名前", "</td>", "</html>"},
-      state.FacilityFields, [] { return true; });
+      state.fields, [] { return true; });
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
 }

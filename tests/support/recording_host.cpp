@@ -20,7 +20,7 @@ void RecordingHost::ResumeProgress(int done) { Record("ResumeProgress " + std::t
 void RecordingHost::StepProgress() { Record("StepProgress"); }
 void RecordingHost::ShowStatus(const std::string& text) { Record("ShowStatus " + text); }
 
-void RecordingHost::EndRun(TMyThread& sender) {
+void RecordingHost::EndRun(Worker& sender) {
   Record("EndRun");
   if (onEndRun) onEndRun(sender);
   std::lock_guard lock(eventsMutex_);

@@ -20,7 +20,7 @@ class RecordingHost : public WorkerHost {
   std::vector<std::string> towns;
   RunFlags flags;
   // Runs inside EndRun, before the end is signalled.
-  std::function<void(TMyThread&)> onEndRun;
+  std::function<void(Worker&)> onEndRun;
   // Runs after every recorded event, on the worker's thread.
   std::function<void(const std::string&)> onEvent;
 
@@ -30,7 +30,7 @@ class RecordingHost : public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
-  void EndRun(TMyThread& sender) override;
+  void EndRun(Worker& sender) override;
 
   // Waits until EndRun has run; false after the time-out.
   bool WaitForEnd(int seconds = 20);

@@ -37,7 +37,7 @@ struct SiteUnreachableTest : ParserFixture {
 
 TEST_F(SiteUnreachableTest, FirstTownWithoutAnyResponseEndsTheRunWithStatusNine) {
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, kSiteUnreachable);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::SiteUnreachable);
   EXPECT_EQ(site.Requests().size(), 2u);  // the entry page and the search of the first town
   EXPECT_EQ(StepsTaken(), 1);
 }
@@ -46,7 +46,7 @@ TEST_F(SiteUnreachableTest, TenFailuresInARowEndTheRunWithStatusNine) {
   site.AddGet(kEntryUrl, "");
   site.AddPost(kSearchPath, ResultPage(8));  // no detail page answers
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, kSiteUnreachable);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::SiteUnreachable);
   EXPECT_EQ(site.Requests().size(), 2u + 10u);
   EXPECT_EQ(StepsTaken(), 1);
 }
@@ -54,7 +54,7 @@ TEST_F(SiteUnreachableTest, TenFailuresInARowEndTheRunWithStatusNine) {
 TEST_F(SiteUnreachableTest, SiteThatAnswersSomeRequestsKeepsTheRunGoing) {
   site.AddGet(kEntryUrl, "");  // every search fails, every entry page answers
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, kNoRowWritten);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::NoFacility);
   EXPECT_EQ(StepsTaken(), 3);
 }
 
@@ -64,22 +64,22 @@ TEST_F(SiteUnreachableTest, SiteThatAnsweredAndWroteRowsStaysAtOne) {
   site.AddGet(FacilityUrl("id=1"), "");
   site.AddGet(ServiceUrl("id=1"), "");
   RunPlan(run);
-  EXPECT_EQ(flags.FRowWritten, kRowWritten);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::RowsWritten);
   EXPECT_EQ(StepsTaken(), 3);
 }
 
 TEST_F(SiteUnreachableTest, WorkerEndsThroughItsNormalPathAndReportsStatusNine) {
-  int reported = -1;
+  RunOutcome reported = RunOutcome::Failed;
   bool runningAtEnd = true;
-  host.onEndRun = [&](TMyThread&) {
-    reported = flags.FRowWritten;
-    runningAtEnd = flags.FRunning;
+  host.onEndRun = [&](Worker& ended) {
+    reported = ended.Outcome();
+    runningAtEnd = flags.running;
   };
-  TMyThread worker(host, flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+  Worker worker(host, flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();
-  EXPECT_EQ(reported, kSiteUnreachable);
+  EXPECT_EQ(reported, RunOutcome::SiteUnreachable);
   EXPECT_FALSE(runningAtEnd);
   EXPECT_TRUE(worker.FailureMessage().empty());
   EXPECT_TRUE(std::filesystem::exists(inputs.outputPath));

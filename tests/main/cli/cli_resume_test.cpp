@@ -37,7 +37,7 @@ struct CliResumeFixture : ::testing::Test {
   LoopbackSite site;
   std::ostringstream out, err;
   testing::FakeClock clock;
-  std::function<void(TMyThread*)> onWorker;
+  std::function<void(Worker*)> onWorker;
   std::string output = (folder / "out.csv").string();
   std::string host = site.HttpsHost(), ca = site.CaFile(), db = (folder / "db").string();
 
@@ -65,13 +65,13 @@ struct CliResumeFixture : ::testing::Test {
     const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
     if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
     err.str("");
-    const CliEnvironment environment{folder.path(), out, err, false, clock, [](TMyThread* worker) {
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker* worker) {
                                        if (watching) watching(worker);
                                      }};
     watching = onWorker;
     return RunCli(std::get<CliOptions>(parsed), environment);
   }
-  inline static std::function<void(TMyThread*)> watching;
+  inline static std::function<void(Worker*)> watching;
 
   std::string Unbroken() {
     const std::string file = (folder / "unbroken.csv").string();
@@ -127,7 +127,7 @@ TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
 
 TEST_F(CliResumeFixture, CancelKeepsTheJournalAndSaysHowToGoOn) {
   const std::string unbroken = Unbroken();
-  onWorker = [](TMyThread* worker) {
+  onWorker = [](Worker* worker) {
     if (worker) worker->Terminate();
   };
   EXPECT_EQ(Run(output, Selection()), 4);
@@ -148,7 +148,7 @@ TEST_F(CliResumeFixture, CancelKeepsTheJournalAndSaysHowToGoOn) {
 // Refusals leave the file and its journal exactly as they were.
 TEST_F(CliResumeFixture, RefusalsChangeNothing) {
   Unbroken();
-  onWorker = [](TMyThread* worker) {
+  onWorker = [](Worker* worker) {
     if (worker) worker->Terminate();
   };
   EXPECT_EQ(Run(output, Selection()), 4);

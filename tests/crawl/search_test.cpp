@@ -28,7 +28,7 @@ std::string Status(int index, int count) {
 
 // A town's search over the fake site, its CSV file open.
 struct SearchTest : ParserFixture {
-  SearchTest() { state.StatusCaption = kCaption; }
+  SearchTest() { state.statusCaption = kCaption; }
   // The facility and service pages of a link, both answered (empty).
   void AnswerDetailPages(const std::string& link) {
     site.AddGet(FacilityUrl(link), "");
@@ -163,8 +163,8 @@ TEST_F(SearchTest, PostsTheSearchAndFetchesEveryFacilityInPageOrder) {
                           "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2"), "GET " + FacilityUrl("id=1"),
                           "GET " + ServiceUrl("id=1"), "GET " + FacilityUrl("id=2"), "GET " + ServiceUrl("id=2")));
   EXPECT_THAT(StatusEvents(), ElementsAre(Status(1, 3), Status(2, 3), Status(3, 3)));
-  EXPECT_EQ(state.FacilityIndex, 3);
-  EXPECT_EQ(state.FacilityCount, 3);
+  EXPECT_EQ(state.facilityIndex, 3);
+  EXPECT_EQ(state.facilityCount, 3);
   EXPECT_EQ(flags.rowCount, 3);
 }
 
@@ -184,16 +184,16 @@ TEST_F(SearchTest, TwentyFiveFacilitiesShowEveryCount) {
 }
 
 TEST_F(SearchTest, TownWithoutFacilitiesShowsZeroOfZero) {
-  state.FacilityIndex = 7;
-  state.FacilityCount = 9;
+  state.facilityIndex = 7;
+  state.facilityCount = 9;
   const char* resultPages[] = {nullptr, "<html><body>該当なし</body></html>"};  // nullptr: no answer
   for (const char* resultPage : resultPages) {
     SCOPED_TRACE(resultPage ? "result page without detail lines" : "no result page");
     site.AddGet(kEntryUrl, "");
     if (resultPage) site.AddPost(kSearchPath, resultPage);
     SearchTown(run, "01101", "");
-    EXPECT_EQ(state.FacilityIndex, 0);
-    EXPECT_EQ(state.FacilityCount, 0);
+    EXPECT_EQ(state.facilityIndex, 0);
+    EXPECT_EQ(state.facilityCount, 0);
   }
   EXPECT_THAT(StatusEvents(), ElementsAre(Status(0, 0), Status(0, 0)));
   EXPECT_EQ(flags.rowCount, 0);

@@ -32,7 +32,7 @@ struct CliFixture : ::testing::Test {
   TempDir folder;
   std::ostringstream out, err;
   FakeClock clock;
-  inline static std::function<void(TMyThread*)> onWorker;
+  inline static std::function<void(Worker*)> onWorker;
 
   CliFixture() {
     std::filesystem::create_directories(folder / "db");
@@ -44,7 +44,7 @@ struct CliFixture : ::testing::Test {
     args.insert(args.begin(), "kazerune-cli");
     const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
     if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
-    const CliEnvironment environment{folder.path(), out, err, false, clock, [](TMyThread* worker) {
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker* worker) {
                                        if (onWorker) onWorker(worker);
                                      }};
     return RunCli(std::get<CliOptions>(parsed), environment);
@@ -181,7 +181,7 @@ TEST_F(CliFixture, RunWithAFailedRequestNamesItsCauseAtTheEnd) {
 }
 
 TEST_F(CliFixture, CancelEndsWithCode4) {
-  onWorker = [](TMyThread* worker) {
+  onWorker = [](Worker* worker) {
     if (worker) worker->Terminate();
   };
   const std::string path = OutputPath();

@@ -25,7 +25,7 @@ struct ListCommandFixture : ::testing::Test {
     args.insert(args.begin(), "kazerune-cli");
     const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
     if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
-    const CliEnvironment environment{folder.path(), out, err, false, clock, [](TMyThread*) {}};
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker*) {}};
     return RunCli(std::get<CliOptions>(parsed), environment);
   }
 

@@ -47,8 +47,8 @@ TEST(SearchOverHttpsTest, TokenCookieAndFormBodyReachTheSiteForEveryTown) {
   ScratchFileSite access(client, dir / "tmp.dat", clock);
   RecordingHost host;
   RunState state;
-  state.CsvFile.Open(dir / "out.csv");
-  state.StatusCaption = "[町] 施設情報";
+  state.csv.Open(dir / "out.csv");
+  state.statusCaption = "[町] 施設情報";
   const RunInputs inputs;
   const StopRequest stop;
   RunContext run{state, inputs, host.flags, host, access, config, stop};
