@@ -8,6 +8,9 @@ build="${KAZERUNE_BUILD_DIR:-$root/build}"
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
+  # Debug information names the build folder; leaving it out of the hash lets
+  # checkouts side by side share their objects.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@"
