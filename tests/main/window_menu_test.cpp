@@ -2,12 +2,21 @@
 // every item with scripted dialogs: the workbook, the merge, the site check,
 // the city table refresh, the settings file, the guide, the version and Quit.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
+#include "areas/area_database.h"
+#include "areas/town_facility_counts.h"
+#include "main/check_list_box.h"
 #include "parse/file_path.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/site_pages.h"
@@ -61,6 +70,9 @@ class WindowMenuTest : public QObject {
   void MissingGuideIsReported();
   void VersionNamesTheLibrariesAndTheSite();
   void QuitClosesTheWindow();
+  void RunWritesItsWorkbookBeforeTheQuestionWhenChosen_data();
+  void RunWritesItsWorkbookBeforeTheQuestionWhenChosen();
+  void RunShowsTheTimeLeftAndKeepsTheTownsCounts();
 };
 
 void WindowMenuTest::MenuBarSitsAboveTheControls() {
@@ -290,6 +302,67 @@ void WindowMenuTest::QuitClosesTheWindow() {
   window.quitAction->trigger();
   QVERIFY(!window.isVisible());
   QVERIFY(harness.messages.shown.empty());
+}
+
+namespace {
+
+// A run of 千代田区 (3 facilities) and 港区 (2) of the fixture site into 一覧.csv.
+void StartTokyoRun(WindowHarness& harness) {
+  MainWindow& window = *harness.window;
+  PickArea(window, kTokyo);
+  Tick(*window.areaList, {0, 2});
+  window.allServicesCheck->setChecked(true);
+  harness.saveDialog.answer = Path(harness.folder / "一覧.csv");
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+}
+
+}  // namespace
+
+void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen_data() {
+  QTest::addColumn<bool>("chosen");
+  QTest::newRow("chosen") << true;
+  QTest::newRow("not chosen") << false;
+}
+
+void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
+  QFETCH(bool, chosen);
+  WindowHarness harness;
+  ServeSitePages(harness.site, SiteConfig{}, TestData("pages/site"));
+  MainWindow& window = harness.Open();
+  window.workbookAfterRunAction->setChecked(chosen);
+  const std::filesystem::path xlsx = harness.folder / "一覧.xlsx";
+  std::optional<bool> workbookAtTheQuestion;
+  harness.messages.onShow = [&](const ShownMessage& message) {
+    if (message.caption == "処理確認") workbookAtTheQuestion = std::filesystem::exists(xlsx);
+  };
+  StartTokyoRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
+  QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
+  QCOMPARE(workbookAtTheQuestion, std::optional<bool>(chosen));
+  QVERIFY(window.close());
+  QVERIFY(harness.IniText().find(chosen ? "MakeWorkbook=1" : "MakeWorkbook=0") != std::string::npos);
+  QCOMPARE(harness.Open().workbookAfterRunAction->isChecked(), chosen);
+}
+
+void WindowMenuTest::RunShowsTheTimeLeftAndKeepsTheTownsCounts() {
+  WindowHarness harness;
+  ServeSitePages(harness.site, SiteConfig{}, TestData("pages/site"));
+  std::atomic<int> requests{0};
+  std::atomic<bool> held{false}, released{false};
+  // Held at the first facility's page: its status is shown by then.
+  harness.site.OnRequest([&](const std::string&) {
+    if (++requests != 3) return;
+    held = true;
+    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  MainWindow& window = harness.Open();
+  StartTokyoRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(held, 20000);
+  QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("[東京都千代田区] 施設情報 取得中 1件/3件　残り約 1分"));
+  released = true;
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
+  AreaDatabase database(harness.DatabaseFile());
+  QCOMPARE(LastFacilityCounts(database, ""), (std::map<std::string, int>{{"13101", 3}, {"13103", 2}}));
 }
 
 QTEST_MAIN(WindowMenuTest)
