@@ -76,4 +76,10 @@ MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesys
   return counts;
 }
 
+std::string MergeSummary(const MergeCounts& counts) {
+  return "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced) +
+         "  追加: " + std::to_string(counts.added) +
+         "  計: " + std::to_string(counts.kept + counts.replaced + counts.added) + " 行";
+}
+
 }  // namespace kazerune

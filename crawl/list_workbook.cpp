@@ -107,10 +107,21 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, c
 }  // namespace
 
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx) {
+  if (std::filesystem::weakly_canonical(csv) == std::filesystem::weakly_canonical(xlsx)) {
+    throw BadListFile("出力先が入力の CSV と同じです: " + xlsx.string());
+  }
   ListFile file(csv);
   WorkbookCounts counts;
   ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); });
   return counts;
+}
+
+std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem::path& xlsx) {
+  std::string text = "行: " + std::to_string(counts.rows) + "  リンク: " + std::to_string(counts.links);
+  if (counts.urlsAsText > 0) {
+    text += "  リンクにできなかった URL: " + std::to_string(counts.urlsAsText) + " (文字列のまま)";
+  }
+  return text + "  出力: " + xlsx.string();
 }
 
 }  // namespace kazerune

@@ -38,6 +38,7 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
   const std::string token = GetToken(run);
   const Page page = run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
+  state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);
     return;

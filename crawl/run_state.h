@@ -7,6 +7,7 @@
 
 #include "crawl/page_understanding.h"
 #include "crawl/run_outcome.h"
+#include "crawl/time_left.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 
@@ -23,9 +24,10 @@ struct RunState {
   // The run's units: "CityID,caption" per town; "number,name" per
   // prefecture in new-information mode.
   std::vector<std::string> units;
-  int facilityIndex = 0;            // 1-based facility being fetched
-  int facilityCount = 0;            // detail links of the current search
-  PageUnderstanding understanding;  // whether the site's pages are still read
+  int facilityIndex = 0;                                                    // 1-based facility being fetched
+  int facilityCount = 0;                                                    // detail links of the current search
+  PageUnderstanding understanding;                                          // whether the site's pages are still read
+  TimeLeftEstimate timeLeft{DefaultClock(), std::chrono::milliseconds(0)};  // the worker's, on its clock
   // Why the run gave up on the site before its end; nothing while it goes on.
   std::optional<RunOutcome> stopReason;
 };

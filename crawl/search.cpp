@@ -61,6 +61,7 @@ void FetchFacility(RunContext& run, const std::string& link) {
   if (run.stop.Requested()) return;
   ParseServiceDetail(run, link);
   run.state.understanding.FacilityRead(facilityPageArrived, run.state.fields);
+  run.state.timeLeft.FacilityDone();
 }
 
 bool FacilitiesShouldStop(const RunContext& run) {
@@ -74,6 +75,10 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   const std::string token = GetToken(run);
   const Page result = PostSearch(run.site, token, townCode, serviceParameter);
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
+  state.timeLeft.UnitListed(static_cast<int>(links.size()));
+  if (!result.lines.empty() && !run.stop.Requested()) {
+    run.host.Synchronize([&] { run.host.TownSearched(townCode, serviceParameter, static_cast<int>(links.size())); });
+  }
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);
     return;

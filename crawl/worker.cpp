@@ -19,6 +19,7 @@ void Worker::Start() {
   flags_.running = true;
   flags_.rowWritten = false;
   flags_.rowCount = 0;
+  flags_.secondsLeft = -1;
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -30,6 +31,7 @@ void Worker::Execute() {
   RunState state;
   state.scratchFile = environment_.scratchFile;
   state.csv.SetWriter(environment_.csvWriter);
+  state.timeLeft = TimeLeftEstimate(*environment_.clock, std::chrono::milliseconds(environment_.config.pauseMs));
   RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
   environment_.site.WatchStopRequest(stop_);
   try {

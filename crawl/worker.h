@@ -7,6 +7,7 @@
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
 #include "crawl/run_outcome.h"
+#include "net/clock.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
 #include "parse/csv_file.h"
@@ -22,6 +23,7 @@ struct RunEnvironment {
   SiteConfig config;                                    // the site's host, for the URLs
   std::filesystem::path scratchFile;                    // db/tmp.dat beside the executable
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
+  const Clock* clock = &DefaultClock();                 // the estimate of the time left measures with it
 };
 
 // The worker of one run. Start() marks the run in progress and starts the

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -16,9 +17,11 @@
 #include "net/site_config.h"
 #include "parse/resume_journal.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 
@@ -70,6 +73,18 @@ class MainWindow : public QWidget, public WorkerHost {
   QCheckBox* newInfoCheck = nullptr;
   QProgressBar* progressBar = nullptr;
 
+  // The menu bar and its items.
+  QMenuBar* menuBar = nullptr;
+  QAction* convertToWorkbookAction = nullptr;
+  QAction* mergeNewInfoAction = nullptr;
+  QAction* workbookAfterRunAction = nullptr;  // checkable, kept in the settings
+  QAction* quitAction = nullptr;
+  QAction* checkSiteAction = nullptr;
+  QAction* refreshAreasAction = nullptr;
+  QAction* openSettingsAction = nullptr;
+  QAction* guideAction = nullptr;
+  QAction* aboutAction = nullptr;
+
   // Selection handlers.
   void AllAreasClicked();
   void AllServicesClicked();
@@ -88,6 +103,15 @@ class MainWindow : public QWidget, public WorkerHost {
   void RefreshAreasClicked();
   void RefreshAreasShortcut();
 
+  // Menu handlers.
+  void ConvertToWorkbookClicked();
+  void MergeNewInfoClicked();
+  void QuitClicked();
+  void CheckSiteClicked();
+  void OpenSettingsClicked();
+  void GuideClicked();
+  void AboutClicked();
+
   void ConfirmClose(bool& canClose);
 
   // The worker's host.
@@ -97,6 +121,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
+  void TownSearched(const std::string& townCode, const std::string& services, int facilities) override;
   void EndRun(Worker& sender) override;
 
  signals:
@@ -133,6 +158,10 @@ class MainWindow : public QWidget, public WorkerHost {
   class RefreshLock;
 
   void CreateControls();
+  void CreateMenu();
+  void SetMenuEnabled(bool enabled);
+  std::optional<QString> ChooseFileToRead(const QString& title);
+  bool ListCommandSucceeded(const std::function<void()>& command);
   void SetTabOrder();
   void ConnectHandlers();
   void Initialize();
@@ -151,11 +180,15 @@ class MainWindow : public QWidget, public WorkerHost {
   void JoinRetiredWorker();
   void CompleteRun();
   void ShowOutcome(RunOutcome outcome);
+  void WriteWorkbookAfterRun();
   void OfferToOpenOutput();
   void AlertRunFailed();
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
+  // A run's status with the estimate of the time left.
+  void ShowRunStatus(const QString& status);
+  std::map<std::string, int> LastFacilityCounts(const RunInputs& inputs);
 
   // Shows a message of the window; true when the answer was Yes.
   bool Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString());

@@ -10,6 +10,7 @@
 #include "areas/prefectures.h"
 #include "main/message_helper.h"
 #include "main/main_window.h"
+#include "main/refresh_lock.h"
 #include "net/program_files.h"
 
 namespace kazerune::gui {
@@ -35,24 +36,6 @@ class MainWindow::CityRefreshDisplay final : public CityRefreshObserver {
   void InsertFailed(const std::string& statement) override {
     qDebug().noquote() << QString::fromStdString(statement);
     window_.Tell(QStringLiteral("NG"), window_.windowTitle(), MsgOk);
-  }
-
- private:
-  MainWindow& window_;
-};
-
-// Locks the window's controls while the refresh runs, and unlocks them after.
-class MainWindow::RefreshLock {
- public:
-  explicit RefreshLock(MainWindow& window) : window_(window) {
-    window_.refreshing_ = true;
-    window_.SetSelectionEnabled(false);
-    window_.cancelButton->setEnabled(false);
-  }
-  ~RefreshLock() {
-    window_.refreshing_ = false;
-    window_.SetSelectionEnabled(true);
-    window_.NewInfoClicked();  // the services stay locked while 新着情報のみ is ticked
   }
 
  private:

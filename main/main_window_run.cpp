@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,8 +124,10 @@ void MainWindow::StartWorker() {
   }
   const std::filesystem::path scratchFile = DataFile(kScratchFileName);
   SiteConnection site = services_.siteFactory(scratchFile);
-  auto worker =
-      std::make_unique<Worker>(*this, flags_, ReadRunInputs(), RunEnvironment{*site.access, site.config, scratchFile});
+  RunInputs inputs = ReadRunInputs();
+  inputs.lastFacilityCounts = LastFacilityCounts(inputs);
+  auto worker = std::make_unique<Worker>(*this, flags_, std::move(inputs),
+                                         RunEnvironment{*site.access, site.config, scratchFile});
   try {
     worker->Start();
   } catch (...) {
@@ -175,7 +178,10 @@ void MainWindow::CompleteRun() {
     if (mode_ == Mode::Running || outcome == RunOutcome::Failed) ShowOutcome(outcome);
   }
   mode_ = Mode::Idle;
-  if (taskbarReady_) SetTaskbarProgressState(TaskbarState::None);
+  if (taskbarReady_) {
+    SetTaskbarProgressState(TaskbarState::None);
+    SetTaskbarToolTip(QString());
+  }
   SetStatusText(QString());
   progressBar->setValue(0);
   SetSelectionEnabled(true);
@@ -185,6 +191,7 @@ void MainWindow::CompleteRun() {
 void MainWindow::ShowOutcome(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::RowsWritten:
+      if (workbookAfterRunAction->isChecked()) WriteWorkbookAfterRun();
       OfferToOpenOutput();
       break;
     case RunOutcome::NoFacility:
@@ -247,6 +254,7 @@ void MainWindow::SetSelectionEnabled(bool enabled) {
     control->setEnabled(enabled);
   }
   cancelButton->setEnabled(!enabled);
+  SetMenuEnabled(enabled);
 }
 
 // The window lets go of the current worker ("worker_ = null"); it is kept
@@ -313,7 +321,7 @@ void MainWindow::StepProgress() {
 }
 
 void MainWindow::ShowStatus(const std::string& text) {
-  if (worker_) SetStatusText(QString::fromStdString(text));
+  if (worker_) ShowRunStatus(QString::fromStdString(text));
 }
 
 void MainWindow::EndRun(Worker& sender) {

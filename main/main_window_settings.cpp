@@ -1,11 +1,13 @@
 // The last selection, kept in the section "Config" of db/zrk.ini: the combo
 // index ("AreaSel") and one character "1" or "0" per item of the area list
-// ("AreaSelect") and of the service list ("ItemSelect").
+// ("AreaSelect") and of the service list ("ItemSelect"); and whether a run
+// also writes its workbook ("MakeWorkbook", "1" or "0").
 
 #include <charconv>
 #include <map>
 #include <string>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -87,6 +89,7 @@ void MainWindow::LoadSettings() {
     return;
   }
   const std::map<std::string, std::string> config = ReadIniSection(file, kSection);
+  workbookAfterRunAction->setChecked(Value(config, "makeworkbook") == "1");
   RestoreTicks(Value(config, "itemselect"), *allServicesCheck, *serviceList);
   // The cities go in before their ticks are laid over them.
   const int areaSel = IntegerOf(Value(config, "areasel"));
@@ -104,7 +107,8 @@ void MainWindow::SaveSettings() {
   WriteIniKeys(file, kSection,
                {{"AreaSel", std::to_string(areaCombo->currentIndex())},
                 {"AreaSelect", TickString(*areaList)},
-                {"ItemSelect", TickString(*serviceList)}});
+                {"ItemSelect", TickString(*serviceList)},
+                {"MakeWorkbook", workbookAfterRunAction->isChecked() ? "1" : "0"}});
 }
 
 }  // namespace kazerune::gui

@@ -1,10 +1,13 @@
 #include "main/taskbar_progress.h"
 
+#include <QString>
 #include <QWidget>
 
 #ifdef _WIN32
 #include <windows.h>
 #include <shobjidl.h>
+
+#include <string>
 #else
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -72,6 +75,11 @@ void SetTaskbarProgressState(TaskbarState state) {
   if (taskbarList) taskbarList->SetProgressState(taskbarButton, FlagOf(state));
 }
 
+void SetTaskbarToolTip(const QString& text) {
+  const std::wstring wide = text.toStdWString();
+  if (taskbarList) taskbarList->SetThumbnailTooltip(taskbarButton, wide.empty() ? nullptr : wide.c_str());
+}
+
 #else
 
 namespace {
@@ -99,6 +107,8 @@ void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
   const double progress = total == 0 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total);
   SendLauncherUpdate({{QStringLiteral("progress"), progress}, {QStringLiteral("progress-visible"), true}});
 }
+
+void SetTaskbarToolTip(const QString&) {}
 
 // The launcher entry has no error colour; it asks for attention instead.
 void SetTaskbarProgressState(TaskbarState state) {

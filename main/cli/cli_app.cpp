@@ -7,7 +7,9 @@
 #include "areas/area_list.h"
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
+#include "areas/town_facility_counts.h"
 #include "crawl/resume.h"
+#include "crawl/run_plan.h"
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
@@ -180,14 +182,17 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
 
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
-  const RunInputs inputs = RunInputsOf(options, database);
+  RunInputs inputs = RunInputsOf(options, database);
+  inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
 
   HttpClient client(config);
   const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
   ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
-  Worker worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
+  Worker worker(
+      host, flags, inputs,
+      RunEnvironment{.site = site, .config = config, .scratchFile = scratchFile, .clock = &environment.clock});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();

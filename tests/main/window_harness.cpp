@@ -69,7 +69,12 @@ QStringList ScriptedMessages::Captions() const {
 
 std::optional<QString> ScriptedSaveDialog::Execute(QWidget*, const gui::SaveDialogRequest& request) {
   requests.push_back(request);
-  return answer;
+  if (answers.empty()) return answer;
+  const bool chosen = answers.front().has_value();
+  const QString path = answers.front().value_or(QString());
+  answers.pop_front();
+  if (!chosen) return std::nullopt;
+  return path;
 }
 
 void RequestGate::Attach(FakeSite& site) {

@@ -345,7 +345,7 @@ void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
   QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
   QVERIFY(!window.cancelButton->isEnabled());
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=0\nAreaSelect=" + std::string(12, '0') + "1" + std::string(34, '0') +
-                                  "\nItemSelect=" + std::string(29, '1') + "\n");
+                                  "\nItemSelect=" + std::string(29, '1') + "\nMakeWorkbook=0\n");
 }
 
 void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
