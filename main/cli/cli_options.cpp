@@ -60,6 +60,20 @@ std::string CheckCombination(const CliOptions& options, int actions) {
   return {};
 }
 
+// The option parser's mistake in Japanese; its own English text follows as detail.
+std::string ParseErrorText(const CLI::ParseError& error) {
+  const char* sentence = "指定を読み取れません。";
+  if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    sentence = "知らない指定か、余分な値があります。";
+  } else if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error)) {
+    sentence = "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。";
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    sentence = "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。";
+  }
+  return std::string("引数が正しくありません: ") + sentence + "\n詳細: " + error.what() +
+         "\n--help で使い方を表示します。";
+}
+
 }  // namespace
 
 std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* argv) {
@@ -132,7 +146,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   } catch (const CLI::CallForHelp&) {
     return CliExit{app.help(), 0};
   } catch (const CLI::ParseError& error) {
-    return CliExit{std::string("引数が正しくありません: ") + error.what() + "\n--help で使い方を表示します。", 2};
+    return CliExit{ParseErrorText(error), 2};
   }
   const bool listingAreas = listAreasOption->count() > 0;
   const bool merging = mergeOption->count() > 0;

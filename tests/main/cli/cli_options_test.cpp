@@ -60,6 +60,43 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"ResumeWithCitiesAlone", {"--out", "x.csv", "--resume", "--cities", "港区"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ParserMistakeCase {
+  const char* name;
+  std::vector<const char*> args;
+  const char* sentence;  // the Japanese first line, before the parser's own text
+};
+
+void PrintTo(const ParserMistakeCase& c, std::ostream* os) { *os << c.name; }
+
+class CliParserMistakeTest : public ::testing::TestWithParam<ParserMistakeCase> {};
+
+TEST_P(CliParserMistakeTest, SaysWhatIsWrongInJapaneseFirst) {
+  const auto result = Parse(GetParam().args);
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  const std::string& text = std::get<CliExit>(result).text;
+  const std::string firstLine = text.substr(0, text.find('\n'));
+  EXPECT_EQ(firstLine, std::string("引数が正しくありません: ") + GetParam().sentence);
+  EXPECT_NE(text.find("\n詳細: "), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\n--help で使い方を表示します。")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliParserMistakeTest,
+    ::testing::Values(
+        ParserMistakeCase{"UnknownOption", {"--bogus"}, "知らない指定か、余分な値があります。"},
+        ParserMistakeCase{"StrayValue", {"--list-services", "extra"}, "知らない指定か、余分な値があります。"},
+        ParserMistakeCase{"NotANumber",
+                          {"--out", "x.csv", "--prefectures", "1,x"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"PauseNotANumber",
+                          {"--check-site", "--pause-ms", "abc"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"OutWithoutFile", {"--out"}, "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。"},
+        ParserMistakeCase{"MergeOfThreeFiles",
+                          {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"},
+                          "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
   const auto result = Parse({"--out", "x.csv", "--prefectures", "1,13", "--services", "11,15", "--site",
                              "127.0.0.1:8443", "--pause-ms", "0"});
