@@ -72,20 +72,22 @@ std::string EntryPage(std::size_t bytes) {
 
 // Rows of a result list, each with its detail button.
 std::string ResultPage(std::size_t bytes) {
-  return CraftedPage(bytes, {
-                                "<tr><td>ウェルフェア作業所</td><td>東京都千代田区</td>",
-                                "<a class=\"detail-button\" href=\"/detail?JIGYOSYO_CD=1310100011&SERVICE_CD=46\">詳細</a>",
-                                "<a class=\"other-button\" href=\"/other?x=1\">他</a></tr>",
-                            });
+  return CraftedPage(bytes,
+                     {
+                         "<tr><td>ウェルフェア作業所</td><td>東京都千代田区</td>",
+                         "<a class=\"detail-button\" href=\"/detail?JIGYOSYO_CD=1310100011&SERVICE_CD=46\">詳細</a>",
+                         "<a class=\"other-button\" href=\"/other?x=1\">他</a></tr>",
+                     });
 }
 
 // Dates of the new-information list, each above a detail button.
 std::string NewInfoPage(std::size_t bytes) {
-  return CraftedPage(bytes, {
-                                "<td>２０２４年４月１日</td>",
-                                "<td>2024/4/1 ではない日付</td>",
-                                "<a class=\"detail-button\" href=\"/detail?JIGYOSYO_CD=1310100011&SERVICE_CD=46\">詳細</a>",
-                            });
+  return CraftedPage(bytes,
+                     {
+                         "<td>２０２４年４月１日</td>",
+                         "<td>2024/4/1 ではない日付</td>",
+                         "<a class=\"detail-button\" href=\"/detail?JIGYOSYO_CD=1310100011&SERVICE_CD=46\">詳細</a>",
+                     });
 }
 
 // A city list: one line of municipalities.
@@ -108,8 +110,9 @@ void ReadCraftedPage(benchmark::State& state, std::string (*craft)(std::size_t),
     read(lines);
   }
   state.counters["MB"] = static_cast<double>(page.size()) / kMegabyte;
-  state.counters["s/MB"] = benchmark::Counter(static_cast<double>(page.size()) / kMegabyte,
-                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["s/MB"] =
+      benchmark::Counter(static_cast<double>(page.size()) / kMegabyte,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FacilityPage(benchmark::State& state) {

@@ -40,9 +40,9 @@ PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
   page.text_ = std::move(text);
   const std::string_view all(*page.text_);
   LineEnds ends(all);
-  // A detail page runs to about 40 bytes a line: room for lines of 32 bytes
-  // on average spares the list its growth.
-  page.lines_.reserve(all.size() / 32 + 1);
+  // Room for a line at each LF (the site ends its lines with CR LF): the
+  // list needs no growth, and takes no more than the page's lines.
+  page.lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
   std::size_t start = 0;
   while (start < all.size()) {
     const std::size_t end = ends.From(start);
