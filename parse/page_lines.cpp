@@ -40,9 +40,9 @@ PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
   page.text_ = std::move(text);
   const std::string_view all(*page.text_);
   LineEnds ends(all);
-  // Room for a line at each LF (the site ends its lines with CR LF): the
-  // list needs no growth, and takes no more than the page's lines.
-  page.lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+  // A detail page runs to about 40 bytes a line: room for lines of 32 bytes
+  // on average spares the list its growth.
+  page.lines_.reserve(all.size() / 32 + 1);
   std::size_t start = 0;
   while (start < all.size()) {
     const std::size_t end = ends.From(start);
@@ -51,6 +51,8 @@ PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
     start = end + 1;
     if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
   }
+  // A page of long lines gives back the room its list did not use.
+  if (page.lines_.capacity() > 2 * page.lines_.size()) page.lines_.shrink_to_fit();
   return page;
 }
 
