@@ -12,7 +12,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.status >= 500; }
+bool Failed(const HttpResult& result) { return !result.arrived || result.status >= 500; }
+
+// An answer the client refused would be refused again.
+bool WorthRetrying(const HttpResult& result) { return Failed(result) && result.error.refusal == Refusal::None; }
 
 }  // namespace
 
@@ -36,7 +39,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
     result = attempt();
     Pause();
   }
-  if (WorthRetrying(result)) {
+  if (Failed(result)) {
     ++failuresInARow_;
     failures_.Add(FailureOf(result));
     return {};
@@ -46,10 +49,11 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   return PageOfTheScratchFile();
 }
 
+// The body is the page's own: its memory goes when the page does.
 Page ScratchFileSite::PageOfTheScratchFile() {
-  if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
-  ReadFileInto(scratchFile_, *body_);
-  return {true, PageLines::OfText(body_)};
+  auto body = std::make_shared<std::string>();
+  ReadFileInto(scratchFile_, *body);
+  return {true, PageLines::OfText(std::move(body))};
 }
 
 void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }
