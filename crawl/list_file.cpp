@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "parse/file_path.h"
+
 namespace kazerune {
 
 namespace {
@@ -12,14 +14,14 @@ std::string ReadBytes(const std::filesystem::path& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);  // fails for a folder too
   std::ifstream in(path, std::ios::binary);
-  if (error || !in) throw BadListFile(path.string() + " を開けません");
+  if (error || !in) throw BadListFile(Utf8Path(path) + " を開けません");
   std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) throw BadListFile(path.string() + " を読めません");
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) throw BadListFile(Utf8Path(path) + " を読めません");
   return bytes;
 }
 
 BadListFile AtLine(const std::filesystem::path& path, const WrittenCsvError& error) {
-  return BadListFile(path.string() + " の " + std::to_string(error.Line()) + " 行目: " + error.what());
+  return BadListFile(Utf8Path(path) + " の " + std::to_string(error.Line()) + " 行目: " + error.what());
 }
 
 WrittenCsvReader OpenReader(const std::filesystem::path& path, std::string_view bytes) {

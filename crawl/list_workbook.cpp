@@ -13,6 +13,7 @@
 #include "crawl/list_file.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 #include "parse/utf8.h"
 
 namespace kazerune {
@@ -46,15 +47,6 @@ bool CanLink(std::string_view url) {
     return false;
   }
   return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < '\x7F'; });
-}
-
-std::string Utf8Path(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-#else
-  return path.string();
-#endif
 }
 
 struct WorkbookCloser {
@@ -135,7 +127,7 @@ class SheetWriter {
   void Widen(int column, std::string_view text) { widths_[column] = std::max(widths_[column], DisplayWidth(text)); }
 
   std::string AtRow(const std::string& problem) const {
-    return csv_.Path().string() + " の " + std::to_string(csv_.RowLine()) + " 行目: " + problem;
+    return Utf8Path(csv_.Path()) + " の " + std::to_string(csv_.RowLine()) + " 行目: " + problem;
   }
 
   static void Check(lxw_error error, const char* what) {
@@ -159,14 +151,14 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, c
   options.constant_memory = LXW_TRUE;  // rows go to a scratch file in the folder, not to memory
   options.tmpdir = folder.data();
   WorkbookPtr workbook(workbook_new_opt(Utf8Path(file).c_str(), &options));
-  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + target.string());
+  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + Utf8Path(target));
   SheetWriter sheet(workbook.get(), csv);
   sheet.WriteHeader();
   FacilityFields fields;
   while (csv.Next(fields)) sheet.WriteRow(fields);
   const WorkbookCounts counts = sheet.Finish();
   if (const lxw_error error = workbook_close(workbook.release()); error != LXW_NO_ERROR) {
-    throw std::runtime_error("Excel ファイルを書けません: " + target.string() + ": " + lxw_strerror(error));
+    throw std::runtime_error("Excel ファイルを書けません: " + Utf8Path(target) + ": " + lxw_strerror(error));
   }
   return counts;
 }

@@ -13,6 +13,7 @@
 #include "main/single_instance.h"
 #include "main/main_window.h"
 #include "net/program_folder.h"
+#include "parse/file_path.h"
 
 using namespace kazerune::gui;
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path programFolder = kazerune::ProgramFolder();
     DesktopSaveDialog saveDialog;
-    DesktopSite site(programFolder / IniFileName);
+    DesktopSite site(programFolder / kazerune::PathFromUtf8(IniFileName));
     MainWindow FrmMain({programFolder, messages, saveDialog,
                         [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
                         OpenWithDefaultProgram});

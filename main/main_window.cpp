@@ -9,6 +9,8 @@
 
 #include "main/message_helper.h"
 #include "main/taskbar_progress.h"
+#include "net/program_folder.h"
+#include "parse/file_path.h"
 
 namespace kazerune::gui {
 
@@ -34,7 +36,7 @@ void MainWindow::Initialize() {
 }
 
 std::filesystem::path MainWindow::ProgramFile(const char* relativePath) const {
-  return services_.programFolder / relativePath;
+  return services_.programFolder / PathFromUtf8(relativePath);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -49,13 +51,18 @@ void MainWindow::FirstShown() {
 }
 
 void MainWindow::StartupCheck() {
-  if (databaseFound_) {
-    LoadSettings();
+  if (!databaseFound_) {
+    Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),
+         QStringLiteral("設定エラー"), MsgOk | MsgIconInformation | MsgTopmost);
+    emit terminateRequested();
     return;
   }
-  Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"), QStringLiteral("設定エラー"),
-       MsgOk | MsgIconInformation | MsgTopmost);
-  emit terminateRequested();
+  if (const std::string unwritable = UnwritableFolderMessage(ProgramFile("db")); !unwritable.empty()) {
+    Tell(QString::fromStdString(unwritable), QStringLiteral("設定エラー"), MsgOk | MsgIconError | MsgTopmost);
+    emit terminateRequested();
+    return;
+  }
+  LoadSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

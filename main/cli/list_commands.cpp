@@ -6,13 +6,14 @@
 #include "crawl/list_merge.h"
 #include "crawl/list_workbook.h"
 #include "main/cli/cli_app.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
 namespace {
 
 int Merge(const CliOptions& options, std::ostream& err) {
-  const MergeCounts counts = MergeListFiles(options.merge.at(0), options.merge.at(1), options.out);
+  const MergeCounts counts = MergeListFiles(options.MergeFile(0), options.MergeFile(1), options.OutFile());
   err << "そのまま: " << counts.kept << "  置き換え: " << counts.replaced << "  追加: " << counts.added
       << "  計: " << counts.kept + counts.replaced + counts.added << " 行\n";
   return kExitRowsWritten;
@@ -23,17 +24,17 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 int ConvertToWorkbook(const CliOptions& options, std::ostream& err) {
-  const std::filesystem::path csv = options.xlsx;
+  const std::filesystem::path csv = options.WorkbookSource();
   const std::filesystem::path xlsx =
-      options.out.empty() ? std::filesystem::path(csv).replace_extension(".xlsx") : std::filesystem::path(options.out);
+      options.out.empty() ? std::filesystem::path(csv).replace_extension(".xlsx") : options.OutFile();
   if (SameFile(csv, xlsx)) {
-    err << "出力先が入力の CSV と同じです: " << xlsx.string() << "\n";
+    err << "出力先が入力の CSV と同じです: " << Utf8Path(xlsx) << "\n";
     return kExitBadArguments;
   }
   const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
   err << "行: " << counts.rows << "  リンク: " << counts.links;
   if (counts.urlsAsText > 0) err << "  リンクにできなかった URL: " << counts.urlsAsText << " (文字列のまま)";
-  err << "  出力: " << xlsx.string() << "\n";
+  err << "  出力: " << Utf8Path(xlsx) << "\n";
   return kExitRowsWritten;
 }
 
