@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "main/message_helper.h"
+#include "net/program_files.h"
 #include "main/taskbar_progress.h"
 #include "net/program_folder.h"
 #include "parse/file_path.h"
@@ -15,7 +16,7 @@
 namespace kazerune::gui {
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), database_(ProgramFile("db/zrk_data.db")) {
+    : QWidget(parent), services_(std::move(services)), database_(DataFile(kAreaDatabaseFileName)) {
   CreateControls();
   Initialize();
 }
@@ -35,8 +36,8 @@ void MainWindow::Initialize() {
   databaseFound_ = std::filesystem::exists(database_.File());
 }
 
-std::filesystem::path MainWindow::ProgramFile(const char* relativePath) const {
-  return services_.programFolder / PathFromUtf8(relativePath);
+std::filesystem::path MainWindow::DataFile(const char* name) const {
+  return services_.programFolder / kDataFolderName / PathFromUtf8(name);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -57,7 +58,8 @@ void MainWindow::StartupCheck() {
     emit terminateRequested();
     return;
   }
-  if (const std::string unwritable = UnwritableFolderMessage(ProgramFile("db")); !unwritable.empty()) {
+  if (const std::string unwritable = UnwritableFolderMessage(services_.programFolder / kDataFolderName);
+      !unwritable.empty()) {
     Tell(QString::fromStdString(unwritable), QStringLiteral("設定エラー"), MsgOk | MsgIconError | MsgTopmost);
     emit terminateRequested();
     return;

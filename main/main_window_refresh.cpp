@@ -10,6 +10,7 @@
 #include "areas/prefectures.h"
 #include "main/message_helper.h"
 #include "main/main_window.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -66,7 +67,7 @@ void MainWindow::RefreshAreasShortcut() {
 }
 
 void MainWindow::RefreshAreasClicked() {
-  const std::filesystem::path scratchFile = ProgramFile("tmp.dat");
+  const std::filesystem::path scratchFile = services_.programFolder / kScratchFileName;
   CityRefreshResult result;
   {
     RefreshLock lock(*this);

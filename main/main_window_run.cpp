@@ -25,6 +25,7 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 
 namespace kazerune::gui {
@@ -120,7 +121,7 @@ void MainWindow::StartWorker() {
     CompleteRun();
     return;
   }
-  const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
+  const std::filesystem::path scratchFile = DataFile(kScratchFileName);
   SiteConnection site = services_.siteFactory(scratchFile);
   auto worker =
       std::make_unique<Worker>(*this, flags_, ReadRunInputs(), RunEnvironment{*site.access, site.config, scratchFile});

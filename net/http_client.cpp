@@ -13,18 +13,24 @@ namespace kazerune {
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
 constexpr const char* kPostAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 constexpr const char* kPostContentType = "Content-Type: application/x-www-form-urlencoded";
-constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
+// A libcurl built with several TLS back ends (MSYS2's has OpenSSL and
+// Schannel) is asked for OpenSSL, whose SSL_CTX the trust store fills; one
+// built with OpenSSL alone is left as it is.
+CURLcode InitialiseLibcurl() {
+  curl_global_sslset(CURLSSLBACKEND_OPENSSL, nullptr, nullptr);
+  return curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
 void InitialiseLibcurlOnce() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode initialised = InitialiseLibcurl();
   if (initialised != CURLE_OK) throw std::runtime_error(curl_easy_strerror(initialised));
 }
 
@@ -186,11 +192,11 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_SHARE, settings.share)
       .Set(CURLOPT_ERRORBUFFER, settings.errorText)
       .Set(CURLOPT_COOKIEFILE, "")  // cookie engine on, cookies kept in the share
-      .Set(CURLOPT_USERAGENT, kUserAgent)
+      .Set(CURLOPT_USERAGENT, policy::kUserAgent)
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
       .Set(CURLOPT_FOLLOWLOCATION, 1L)
       .Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
-      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_MAXREDIRS, policy::kMaxRedirects)
       .Set(CURLOPT_SSL_VERIFYPEER, 1L)
       .Set(CURLOPT_SSL_VERIFYHOST, 2L)
       // libcurl reads no certificates itself; the client's store, read once,

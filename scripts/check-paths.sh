@@ -5,8 +5,8 @@
 # and every assignment or append of such text to a path. On Windows such a
 # path reads the text in the ANSI code page, not as the UTF-8 the program
 # holds, so a folder named in Japanese is missed: text becomes a path only
-# through PathFromUtf8 (parse/file_path.h). String literals pass (the
-# program's own names such as "db" are ASCII), and so do the *_posix.cpp
+# through PathFromUtf8 (parse/file_path.h). String literals and constexpr
+# names pass (the program's own names such as "db" are ASCII), and so do the *_posix.cpp
 # files, which only POSIX systems build and whose text is the system's own.
 #
 # Checks the program's folders with clang-query, from the compile commands
@@ -24,12 +24,14 @@ text='hasType(hasUnqualifiedDesugaredType(anyOf(
   pointerType(pointee(anyOf(asString("char"), asString("const char")))),
   arrayType(hasElementType(anyOf(asString("char"), asString("const char")))))))'
 path='hasType(hasUnqualifiedDesugaredType(recordType(hasDeclaration(namedDecl(matchesName("::std::filesystem::(__cxx11::)?path$"))))))'
+# A string literal, or a constexpr name of one.
+own='anyOf(stringLiteral(), declRefExpr(to(varDecl(isConstexpr()))))'
 made="cxxConstructExpr(hasDeclaration(cxxConstructorDecl(ofClass(matchesName(\"::std::filesystem::(__cxx11::)?path$\")))),
-  hasArgument(0, ignoringImplicit(expr(unless(stringLiteral()), $text))), unless(isExpansionInSystemHeader()))"
+  hasArgument(0, ignoringImplicit(expr(unless($own), $text))), unless(isExpansionInSystemHeader()))"
 changed="cxxOperatorCallExpr(hasAnyOverloadedOperatorName(\"=\", \"+=\", \"/=\"), hasArgument(0, $path),
-  hasArgument(1, ignoringImplicit(expr(unless(stringLiteral()), $text))), unless(isExpansionInSystemHeader()))"
+  hasArgument(1, ignoringImplicit(expr(unless($own), $text))), unless(isExpansionInSystemHeader()))"
 called="cxxMemberCallExpr(on($path), callee(cxxMethodDecl(hasAnyName(\"assign\", \"append\", \"concat\"))),
-  hasArgument(0, ignoringImplicit(expr(unless(stringLiteral()), $text))), unless(isExpansionInSystemHeader()))"
+  hasArgument(0, ignoringImplicit(expr(unless($own), $text))), unless(isExpansionInSystemHeader()))"
 
 mapfile -t files < <(find main crawl areas net parse -name '*.cpp' ! -name '*_posix.cpp' ! -name 'file_path*.cpp' | sort)
 hits="$(clang-query -p "$build" -c 'set output diag' -c "match stmt(anyOf($made, $changed, $called))" "${files[@]}" 2>/dev/null |

@@ -16,6 +16,7 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -33,12 +34,12 @@ class BadArguments : public std::runtime_error {
 };
 
 std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / "db";
+  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / kDataFolderName;
 }
 
 // The site settings of the settings file, overridden by the options.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
+  SiteConfig config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
   if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);
@@ -183,7 +184,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   const RunInputs inputs = RunInputsOf(options, database);
 
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
   ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
@@ -201,7 +202,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
-// The refresh's scratch file: tmp.dat in the program folder, or in the --db
+// The refresh's scratch file: in the program folder, or in the --db
 // folder when one is given (that folder must be writable for the database's
 // journal anyway).
 std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
@@ -229,7 +230,7 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
   ScratchFileSite site(client, scratchFile, environment.clock);
   const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
   std::error_code ignored;
@@ -268,7 +269,8 @@ void RequireWritableFolder(const std::filesystem::path& folder) {
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
-    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
+    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook ||
+        options.action == CliOptions::Action::Changes) {
       return RunListCommand(options, environment.err);
     }
     const std::filesystem::path dbFolder = DbFolder(options, environment.programFolder);
