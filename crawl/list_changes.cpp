@@ -13,6 +13,7 @@
 #include "parse/cp932.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -77,7 +78,7 @@ class ChangeWorkbook : public ChangeOutput {
     const ChangeRow header = ChangeHeader();
     for (int column = 0; column < kChangeColumns; ++column) {
       if (sjisRow[column].empty()) continue;
-      sheet_.WriteText(rows_, column, FromShiftJis(sjisRow[column]), nullptr, header[column], target_.string());
+      sheet_.WriteText(rows_, column, FromShiftJis(sjisRow[column]), nullptr, header[column], Utf8Path(target_));
     }
   }
   void Close() override {
@@ -93,7 +94,7 @@ class ChangeWorkbook : public ChangeOutput {
 };
 
 bool IsWorkbookName(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
+  std::string extension = Utf8Path(path.extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   return extension == ".xlsx";
@@ -199,7 +200,7 @@ class ListComparison {
 ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::filesystem::path& newer,
                               const std::filesystem::path& out) {
   for (const auto& input : {older, newer}) {
-    if (SameFile(out, input)) throw BadListFile("出力先が入力の CSV と同じです: " + out.string());
+    if (SameFile(out, input)) throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(out));
   }
   std::optional<ListComparison> comparison(std::in_place, older, newer);
   ChangeCounts counts;

@@ -1,5 +1,7 @@
 #include "crawl/list_file.h"
 
+#include "parse/file_path.h"
+
 namespace kazerune {
 
 namespace {
@@ -37,14 +39,14 @@ class RowEndScanner {
 };
 
 BadListFile AtLine(const std::filesystem::path& path, const WrittenCsvError& error) {
-  return BadListFile(path.string() + " の " + std::to_string(error.Line()) + " 行目: " + error.what());
+  return BadListFile(Utf8Path(path) + " の " + std::to_string(error.Line()) + " 行目: " + error.what());
 }
 
 void Open(std::ifstream& in, const std::filesystem::path& path) {
   std::error_code error;
   const bool regular = std::filesystem::is_regular_file(path, error);  // a folder opens on some systems
   in.open(path, std::ios::binary);
-  if (error || !regular || !in) throw BadListFile(path.string() + " を開けません");
+  if (error || !regular || !in) throw BadListFile(Utf8Path(path) + " を開けません");
 }
 
 WrittenCsvReader OpenReader(const std::filesystem::path& path, std::string_view bytes) {
@@ -70,7 +72,7 @@ bool ListFile::ReadMore(std::ifstream& in, std::string& bytes, std::size_t count
   bytes.resize(had + count);
   in.read(bytes.data() + had, static_cast<std::streamsize>(count));
   bytes.resize(had + static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw BadListFile(path_.string() + " を読めません");
+  if (in.bad()) throw BadListFile(Utf8Path(path_) + " を読めません");
   return bytes.size() > had;
 }
 

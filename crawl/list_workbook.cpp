@@ -11,6 +11,7 @@
 #include "crawl/workbook_file.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -83,7 +84,7 @@ class ListSheetWriter {
     sheet_.WriteText(counts_.rows, column, url, nullptr, ColumnName(column), Where());
   }
 
-  std::string Where() const { return csv_.Path().string() + " の " + std::to_string(csv_.RowLine()) + " 行目"; }
+  std::string Where() const { return Utf8Path(csv_.Path()) + " の " + std::to_string(csv_.RowLine()) + " 行目"; }
 
   const ListFile& csv_;
   TextSheet sheet_;

@@ -6,6 +6,7 @@
 #include "crawl/run_context.h"
 #include "net/text_file.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -47,7 +48,7 @@ void RunJournal::Save() {
   CsvFile& csv = run_.state.csv;
   csv.Sync();
   if (!digest_.AddFileUpTo(csv.Path(), csv.Length())) {
-    throw std::runtime_error("CSVファイルを読み返せません: " + csv.Path().string());
+    throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(csv.Path()));
   }
   journal_.length = csv.Length();
   journal_.sha256 = digest_.Hex();

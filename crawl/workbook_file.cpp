@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "parse/file_path.h"
 #include "parse/utf8.h"
 
 namespace kazerune {
@@ -11,15 +12,6 @@ namespace {
 
 constexpr double kWidthPadding = 2;
 constexpr double kWidthCap = 50;
-
-std::string Utf8Path(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-#else
-  return path.string();
-#endif
-}
 
 }  // namespace
 
@@ -30,13 +22,13 @@ WorkbookPtr NewWorkbook(const std::filesystem::path& file, const std::filesystem
   options.constant_memory = LXW_TRUE;  // rows go to a scratch file in the folder, not to memory
   options.tmpdir = folder.data();
   WorkbookPtr workbook(workbook_new_opt(Utf8Path(file).c_str(), &options));
-  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + target.string());
+  if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + Utf8Path(target));
   return workbook;
 }
 
 void CloseWorkbook(WorkbookPtr workbook, const std::filesystem::path& target) {
   if (const lxw_error error = workbook_close(workbook.release()); error != LXW_NO_ERROR) {
-    throw std::runtime_error("Excel ファイルを書けません: " + target.string() + ": " + lxw_strerror(error));
+    throw std::runtime_error("Excel ファイルを書けません: " + Utf8Path(target) + ": " + lxw_strerror(error));
   }
 }
 

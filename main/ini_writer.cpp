@@ -94,11 +94,7 @@ class IniText {
   std::string Encoded(const std::string& utf8) const { return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8; }
 
   std::vector<std::string> lines_;
-#ifdef _WIN32
-  std::string lineEnd_ = "\r\n";
-#else
-  std::string lineEnd_ = "\n";
-#endif
+  std::string lineEnd_ = std::string(SystemLineEnd());
   std::string byteOrderMark_;
 };
 

@@ -10,6 +10,8 @@
 #include "main/message_helper.h"
 #include "net/program_files.h"
 #include "main/taskbar_progress.h"
+#include "net/program_folder.h"
+#include "parse/file_path.h"
 
 namespace kazerune::gui {
 
@@ -35,7 +37,7 @@ void MainWindow::Initialize() {
 }
 
 std::filesystem::path MainWindow::DataFile(const char* name) const {
-  return services_.programFolder / kDataFolderName / name;
+  return services_.programFolder / kDataFolderName / PathFromUtf8(name);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -50,13 +52,19 @@ void MainWindow::FirstShown() {
 }
 
 void MainWindow::StartupCheck() {
-  if (databaseFound_) {
-    LoadSettings();
+  if (!databaseFound_) {
+    Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),
+         QStringLiteral("設定エラー"), MsgOk | MsgIconInformation | MsgTopmost);
+    emit terminateRequested();
     return;
   }
-  Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"), QStringLiteral("設定エラー"),
-       MsgOk | MsgIconInformation | MsgTopmost);
-  emit terminateRequested();
+  if (const std::string unwritable = UnwritableFolderMessage(services_.programFolder / kDataFolderName);
+      !unwritable.empty()) {
+    Tell(QString::fromStdString(unwritable), QStringLiteral("設定エラー"), MsgOk | MsgIconError | MsgTopmost);
+    emit terminateRequested();
+    return;
+  }
+  LoadSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -24,8 +24,16 @@ using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
+// A libcurl built with several TLS back ends (MSYS2's has OpenSSL and
+// Schannel) is asked for OpenSSL, whose SSL_CTX the trust store fills; one
+// built with OpenSSL alone is left as it is.
+CURLcode InitialiseLibcurl() {
+  curl_global_sslset(CURLSSLBACKEND_OPENSSL, nullptr, nullptr);
+  return curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
 void InitialiseLibcurlOnce() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode initialised = InitialiseLibcurl();
   if (initialised != CURLE_OK) throw std::runtime_error(curl_easy_strerror(initialised));
 }
 

@@ -4,12 +4,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "parse/file_path.h"
 #include "parse/page_lines.h"
 
@@ -19,18 +13,10 @@ namespace {
 
 // Writes the bytes to a new file and has them reach the disk.
 bool WriteDurably(const std::filesystem::path& file, std::string_view bytes) {
-#ifdef _WIN32
-  std::FILE* out = _wfopen(file.c_str(), L"wb");
-#else
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-#endif
+  std::FILE* out = OpenFile(file, "wb");
   if (out == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-#ifdef _WIN32
-  written = written && _commit(_fileno(out)) == 0;
-#else
-  written = written && fsync(fileno(out)) == 0;
-#endif
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 && SyncToDisk(out);
   return std::fclose(out) == 0 && written;
 }
 
@@ -81,7 +67,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   if (written) std::filesystem::rename(aside, file, error);
   if (!written || error) {
     std::filesystem::remove(aside, error);
-    throw std::runtime_error("ファイルを書き込めません: " + file.string());
+    throw std::runtime_error("ファイルを書き込めません: " + Utf8Path(file));
   }
 }
 

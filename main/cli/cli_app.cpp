@@ -22,6 +22,7 @@
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
+#include "net/program_folder.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -93,7 +94,7 @@ std::vector<AreaItem> CheckedAreas(const CliOptions& options, AreaDatabase& data
 
 RunInputs Inputs(const CliOptions& options, AreaDatabase& database) {
   RunInputs inputs;
-  inputs.outputPath = PathFromUtf8(options.out);
+  inputs.outputPath = options.OutFile();
   inputs.newInfo = options.newInfo;
   inputs.servicesChecked = CheckedServices(options.services);
   inputs.areaMode = options.prefecture;
@@ -140,7 +141,7 @@ RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
     return std::get<RunInputs>(std::move(resumed));
   }
   if (const std::string refusal = RefusalToStartOver(options); !refusal.empty()) throw BadArguments(refusal);
-  RemoveResumeJournal(options.out);
+  RemoveResumeJournal(options.OutFile());
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
   return inputs;
@@ -262,6 +263,14 @@ int ExitCodeOf(RunOutcome outcome) {
   return kExitFailure;
 }
 
+// The folder where the action writes its scratch file (and the refresh its
+// database) must take files: said at start, not in the middle of a run.
+void RequireWritableFolder(const std::filesystem::path& folder) {
+  if (const std::string unwritable = UnwritableFolderMessage(folder); !unwritable.empty()) {
+    throw std::runtime_error(unwritable);
+  }
+}
+
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
@@ -269,10 +278,18 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
         options.action == CliOptions::Action::Changes) {
       return RunListCommand(options, environment.err);
     }
-    if (options.action == CliOptions::Action::CheckSite) return CheckSite(options, environment);
-    AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
+    const std::filesystem::path dbFolder = DbFolder(options, environment.programFolder);
+    if (options.action == CliOptions::Action::CheckSite) {
+      RequireWritableFolder(dbFolder);
+      return CheckSite(options, environment);
+    }
+    AreaDatabase database(dbFolder / "zrk_data.db");
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
-    if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);
+    if (options.action == CliOptions::Action::RefreshAreas) {
+      RequireWritableFolder(RefreshScratchFile(options, environment.programFolder).parent_path());
+      return RefreshAreas(options, environment, database);
+    }
+    RequireWritableFolder(dbFolder);
     return Crawl(options, environment, database);
   } catch (const BadArguments& error) {
     environment.err << error.what() << "\n";

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -28,6 +31,11 @@ struct CliOptions {
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
+
+  // The files named by --out, --merge and --xlsx (UTF-8 text) as paths.
+  std::filesystem::path OutFile() const { return PathFromUtf8(out); }
+  std::filesystem::path MergeFile(std::size_t index) const { return PathFromUtf8(merge.at(index)); }
+  std::filesystem::path WorkbookSource() const { return PathFromUtf8(xlsx); }
 };
 
 // The parsed options, or the text to print and the exit code (help: 0, a

@@ -7,26 +7,28 @@
 #include "crawl/list_merge.h"
 #include "crawl/list_workbook.h"
 #include "main/cli/cli_app.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
 namespace {
 
 int Merge(const CliOptions& options, std::ostream& err) {
-  err << MergeSummary(MergeListFiles(options.merge.at(0), options.merge.at(1), options.out)) << "\n";
+  err << MergeSummary(MergeListFiles(options.MergeFile(0), options.MergeFile(1), options.OutFile())) << "\n";
   return kExitRowsWritten;
 }
 
 int ConvertToWorkbook(const CliOptions& options, std::ostream& err) {
-  const std::filesystem::path csv = options.xlsx;
+  const std::filesystem::path csv = options.WorkbookSource();
   const std::filesystem::path xlsx =
-      options.out.empty() ? std::filesystem::path(csv).replace_extension(".xlsx") : std::filesystem::path(options.out);
+      options.out.empty() ? std::filesystem::path(csv).replace_extension(".xlsx") : options.OutFile();
   err << WorkbookSummary(WriteListWorkbook(csv, xlsx), xlsx) << "\n";
   return kExitRowsWritten;
 }
 
 int CompareLists(const CliOptions& options, std::ostream& err) {
-  const ChangeCounts counts = CompareListFiles(options.changes.at(0), options.changes.at(1), options.out);
+  const ChangeCounts counts =
+      CompareListFiles(PathFromUtf8(options.changes.at(0)), PathFromUtf8(options.changes.at(1)), options.OutFile());
   err << ChangeSummary(counts) << "  出力: " << options.out << "\n";
   return kExitRowsWritten;
 }
