@@ -23,6 +23,7 @@
 #include "main/message_helper.h"
 #include "main/refresh_lock.h"
 #include "main/save_dialog.h"
+#include "net/program_files.h"
 #include "parse/file_path.h"
 
 namespace kazerune::gui {
@@ -136,7 +137,7 @@ void MainWindow::QuitClicked() { close(); }
 // The same three requests as the command line's --check-site; the steps and
 // the verdict in one message.
 void MainWindow::CheckSiteClicked() {
-  const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
+  const std::filesystem::path scratchFile = DataFile(kScratchFileName);
   QStringList lines;
   SiteCheckOutcome outcome = SiteCheckOutcome::NotReached;
   {
@@ -159,7 +160,7 @@ void MainWindow::CheckSiteClicked() {
 // that its [Config] shows the window as it is.
 void MainWindow::OpenSettingsClicked() {
   SaveSettings();
-  const std::filesystem::path file = ProgramFile(IniFileName);
+  const std::filesystem::path file = DataFile(kSettingsFileName);
   if (!std::filesystem::exists(file)) {
     Tell(QStringLiteral("設定ファイルがありません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
          MsgOk | MsgIconInformation);
@@ -169,7 +170,7 @@ void MainWindow::OpenSettingsClicked() {
 }
 
 void MainWindow::GuideClicked() {
-  const std::filesystem::path file = ProgramFile(GuideFileName);
+  const std::filesystem::path file = services_.programFolder / kGuideFileName;
   if (!std::filesystem::exists(file)) {
     Tell(QStringLiteral("利用の手引きが見つかりません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
          MsgOk | MsgIconInformation);
@@ -184,7 +185,7 @@ void MainWindow::AboutClicked() {
   for (const LibraryVersion& library : CoreLibraryVersions()) {
     lines << Utf8(library.name) + QLatin1Char(' ') + Utf8(library.version);
   }
-  const SiteConnection site = services_.siteFactory(ProgramFile("db/tmp.dat"));
+  const SiteConnection site = services_.siteFactory(DataFile(kScratchFileName));
   Tell(lines.join(QLatin1Char('\n')), QStringLiteral("バージョン情報"), MsgOk | MsgIconInformation,
        QStringLiteral("公表サイト: ") + Utf8(site.config.host));
 }

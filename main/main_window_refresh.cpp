@@ -11,6 +11,7 @@
 #include "main/message_helper.h"
 #include "main/main_window.h"
 #include "main/refresh_lock.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -49,7 +50,7 @@ void MainWindow::RefreshAreasShortcut() {
 }
 
 void MainWindow::RefreshAreasClicked() {
-  const std::filesystem::path scratchFile = ProgramFile("tmp.dat");
+  const std::filesystem::path scratchFile = services_.programFolder / kScratchFileName;
   CityRefreshResult result;
   {
     RefreshLock lock(*this);

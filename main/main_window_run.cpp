@@ -26,6 +26,7 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 
 namespace kazerune::gui {
@@ -121,7 +122,7 @@ void MainWindow::StartWorker() {
     CompleteRun();
     return;
   }
-  const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
+  const std::filesystem::path scratchFile = DataFile(kScratchFileName);
   SiteConnection site = services_.siteFactory(scratchFile);
   RunInputs inputs = ReadRunInputs();
   inputs.lastFacilityCounts = LastFacilityCounts(inputs);

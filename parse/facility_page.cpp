@@ -1,5 +1,7 @@
 #include "parse/facility_page.h"
 
+#include <limits>
+
 #include "parse/detail_page.h"
 #include "parse/label_table.h"
 #include "parse/text_routines.h"
@@ -70,6 +72,13 @@ class FacilityPageReader {
     return true;
   }
 
+  // Stores the values read at the end: the corporation's address.
+  void Finish() {
+    if (addressLabel_ == kNoLabel) return;
+    fields_[kCorporateAddressField] =
+        StoredValue(NormalizeText(Collect(addressLabel_, ValueVariant::CorporateAddress)));
+  }
+
  private:
   bool Has(std::size_t index) const { return index < lines_.size(); }
   bool Marked(std::size_t i, std::string_view marker) const { return ContainsMarker(lines_[i], marker); }
@@ -101,13 +110,17 @@ class FacilityPageReader {
     if (field != -1) ReadFacilityValue(i, field);
   }
 
-  // The value of a corporation label: the address over its lines, any other
-  // value from the next line or, when that holds no text, the one after.
+  // The value of a corporation label: the address over its lines (read
+  // once the page's values end: a later address label replaces it), any
+  // other value from the next line or, when that holds no text, the one
+  // after.
   void ReadCorporationValue(std::size_t i, int field) {
-    std::string value;
     if (field == kCorporateAddressField) {
-      value = NormalizeText(Collect(i, ValueVariant::CorporateAddress));
-    } else if (Has(i + 2)) {
+      addressLabel_ = i;
+      return;
+    }
+    std::string value;
+    if (Has(i + 2)) {
       value = TextOf(i + 1);
       if (value.empty()) value = TextOf(i + 2);
     }
@@ -131,6 +144,11 @@ class FacilityPageReader {
   const PageLines& lines_;
   FacilityFields& fields_;
   const StopPoll& stopped_;
+  // The last address label met. An address runs on over the lines below
+  // it, labels included: reading every address label's would take time
+  // growing with the square of the page.
+  static constexpr std::size_t kNoLabel = std::numeric_limits<std::size_t>::max();
+  std::size_t addressLabel_ = kNoLabel;
 };
 
 }  // namespace
@@ -140,6 +158,7 @@ void ReadFacilityPage(const PageLines& lines, FacilityFields& fields, const Stop
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!reader.Examine(i) || stopped()) break;
   }
+  reader.Finish();
 }
 
 int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(FacilityLabels, label); }

@@ -18,6 +18,7 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -34,12 +35,12 @@ class BadArguments : public std::runtime_error {
 };
 
 std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / "db";
+  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / kDataFolderName;
 }
 
 // The site settings of the settings file, overridden by the options.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
+  SiteConfig config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
   if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);
@@ -185,7 +186,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
 
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
   ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
@@ -205,7 +206,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
-// The refresh's scratch file: tmp.dat in the program folder, or in the --db
+// The refresh's scratch file: in the program folder, or in the --db
 // folder when one is given (that folder must be writable for the database's
 // journal anyway).
 std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
@@ -233,7 +234,7 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
+  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
   ScratchFileSite site(client, scratchFile, environment.clock);
   const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
   std::error_code ignored;
