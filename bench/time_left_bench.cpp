@@ -119,7 +119,8 @@ int main() {
   for (const int count : run.facilities) facilities += count;
   std::printf("Replayed run: %d towns, %ld facilities, %.1f hours (pause %lld ms, slow site from 40 %% to 55 %%)\n",
               kTowns, facilities, duration<double>(run.total).count() / 3600, static_cast<long long>(kPause.count()));
-  std::printf("Error of the time left (estimate - actual) / actual, at 10 %%, 50 %%, 90 %% of the run; goal within 20 %%\n");
+  std::printf(
+      "Error of the time left (estimate - actual) / actual, at 10 %%, 50 %%, 90 %% of the run; goal within 20 %%\n");
   Replay("last run's counts known", run, LastCounts(run, 0.0));
   Replay("last run's counts, 5 % unknown", run, LastCounts(run, 0.05));
   Replay("no counts (mean so far)", run, LastCounts(run, 1.0));
