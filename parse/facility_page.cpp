@@ -10,42 +10,6 @@ namespace kazerune {
 
 namespace {
 
-// The labels of the facility's data, marked by their green bar.
-constexpr LabelField FacilityLabels[] = {
-    {"住所", 5},
-    {"定休日", 6},
-    {"電話", 7},
-    {"FAX", 8},
-    {"サービスを提供する地域", 9},
-    {"ホームページ", 10},
-    {"自治体名", 11},
-    {"事業所番号", 12},
-    {"主たる・従たる事業所", 13},
-};
-
-// The label cells of the corporation table.
-constexpr LabelField CorporationLabels[] = {
-    {"法人等の種類", 21},
-    {"法人等の名称（ふりがな）", 22},
-    {"法人等の名称", 23},
-    {"法人番号", 24},
-    {"法人等の主たる事務所の所在地", 25},
-    {"法人等の連絡先 電話番号", 26},
-    {"法人等の連絡先 FAX番号", 27},
-    {"ホームページ(ＵＲＬ)", 28},
-    {"法人等代表者の氏名", 29},
-    {"法人等代表者の職名", 30},
-    {"法人等の設立年月日", 31},
-};
-
-constexpr int kServiceTypeField = 2;
-constexpr int kFeatureField = 3;
-constexpr int kAddressField = 5;
-constexpr int kHomepageField = 10;
-constexpr int kCorporationNameField = 23;
-constexpr int kCorporateAddressField = 25;
-constexpr int kFoundationDateField = 31;  // the last value of the page
-
 // The text between the first two double quotes of the text; empty without two.
 std::string FirstQuotedText(const std::string& text) {
   const std::size_t open = text.find('"');
@@ -91,7 +55,7 @@ class FacilityPageReader {
     } else if (Marked(i, "#767171") && Has(i + 1)) {
       fields_[kServiceTypeField] = TextOf(i + 1);
     } else if (IsLabelTableCell(lines_[i]) && !Marked(i, "colspan=")) {
-      const int field = FieldOfLabel(CorporationLabels, TextOf(i));
+      const int field = FieldOfLabel(kCorporationLabels, TextOf(i));
       if (field != -1) ReadCorporationValue(i, field);
       return field != kFoundationDateField;
     }
@@ -106,7 +70,7 @@ class FacilityPageReader {
 
   void ExamineFacilityLabel(std::size_t i) {
     if (!Marked(i, "#70ad47;padding")) return;
-    const int field = FieldOfLabel(FacilityLabels, TextOf(i));
+    const int field = FieldOfLabel(kFacilityLabels, TextOf(i));
     if (field != -1) ReadFacilityValue(i, field);
   }
 
@@ -161,8 +125,8 @@ void ReadFacilityPage(const PageLines& lines, FacilityFields& fields, const Stop
   reader.Finish();
 }
 
-int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(FacilityLabels, label); }
+int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(kFacilityLabels, label); }
 
-int CorporationLabelIndex(std::string_view label) { return FieldOfLabel(CorporationLabels, label); }
+int CorporationLabelIndex(std::string_view label) { return FieldOfLabel(kCorporationLabels, label); }
 
 }  // namespace kazerune

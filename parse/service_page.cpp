@@ -8,27 +8,6 @@ namespace kazerune {
 
 namespace {
 
-// The label cells of the service page's tables.
-constexpr LabelField ServiceLabels[] = {
-    {"事業所の名称(ふりがな)", 1},
-    {"事業所の名称", 0},
-    {"事業所の所在地", 5},
-    {"事業所の連絡先 電話番号", 7},
-    {"事業所の連絡先 電子メールアドレス", 14},
-    {"事業所の連絡先 ホームページ", 10},
-    {"指定事業所番号", 12},
-    {"事業所 管理者氏名", 15},
-    {"事業所 管理者職名", 16},
-    {"事業の開始(予定)年月日", 17},
-    {"指定の年月日", 18},
-    {"指定の更新年月日(直近)", 19},
-    {"事業所までの主な利用交通手段", 20},
-};
-
-constexpr int kPostalCodeField = 4;
-constexpr int kLocationField = 5;  // gives the postal code only: the facility page's address stays
-constexpr int kMailAddressField = 14;
-
 bool IsServiceLabelLine(std::string_view rawLine) {
   return IsLabelTableCell(rawLine) && ContainsMarker(rawLine, "title_string");
 }
@@ -46,7 +25,7 @@ struct ServiceValues {
 // first: a field that already holds text keeps it (its value is not
 // gathered again).
 void ReadServiceValue(ServiceValues& service, std::size_t i, FacilityFields& fields, int field) {
-  if (field == kLocationField) {
+  if (field == kAddressField) {  // gives the postal code only: the facility page's address stays
     const std::string_view value = service.values.ValueOf(i);
     const std::size_t space = value.find(' ');
     if (space != std::string::npos) fields[kPostalCodeField] = std::string(Trimmed(value.substr(0, space)));
@@ -70,6 +49,6 @@ void ReadServicePage(const PageLines& lines, FacilityFields& fields, const StopP
   }
 }
 
-int ServiceLabelIndex(std::string_view label) { return FieldOfLabel(ServiceLabels, label); }
+int ServiceLabelIndex(std::string_view label) { return FieldOfLabel(kServiceLabels, label); }
 
 }  // namespace kazerune

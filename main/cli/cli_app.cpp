@@ -265,7 +265,8 @@ int ExitCodeOf(RunOutcome outcome) {
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
-    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
+    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook ||
+        options.action == CliOptions::Action::Changes) {
       return RunListCommand(options, environment.err);
     }
     if (options.action == CliOptions::Action::CheckSite) return CheckSite(options, environment);

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
         MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
         MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
-        MistakeCase{"XlsxWithoutFile", {"--xlsx"}},
+        MistakeCase{"XlsxWithoutFile", {"--xlsx"}}, MistakeCase{"ChangesWithoutOut", {"--changes", "a.csv", "b.csv"}},
+        MistakeCase{"ChangesOfOneFile", {"--changes", "a.csv", "--out", "c.csv"}},
+        MistakeCase{"ChangesAndMerge", {"--changes", "a.csv", "b.csv", "--merge", "a.csv", "b.csv", "--out", "c.csv"}},
         MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
         MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
         MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
@@ -154,6 +156,11 @@ TEST(CliOptionsTest, ReadsMergeAndXlsx) {
   EXPECT_EQ(std::get<CliOptions>(xlsx).action, CliOptions::Action::Workbook);
   EXPECT_EQ(std::get<CliOptions>(xlsx).xlsx, "list.csv");
   EXPECT_EQ(std::get<CliOptions>(xlsx).out, "");
+  const auto changes = Parse({"--changes", "old.csv", "new.csv", "--out", "changes.xlsx"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(changes));
+  EXPECT_EQ(std::get<CliOptions>(changes).action, CliOptions::Action::Changes);
+  EXPECT_EQ(std::get<CliOptions>(changes).changes, (std::vector<std::string>{"old.csv", "new.csv"}));
+  EXPECT_EQ(std::get<CliOptions>(changes).out, "changes.xlsx");
 }
 
 TEST(CliOptionsTest, CheckSiteSearchesChiyodaUnlessATownIsGiven) {
