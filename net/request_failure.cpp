@@ -4,26 +4,15 @@
 
 #include "net/socket_error.h"
 
-#include "net/policy.h"
-
 namespace kazerune {
 
 namespace {
 
 constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
-    "名前解決",       "接続拒否",       "接続不可",      "証明書", "タイムアウト",
-    "サーバーエラー", "大きすぎる応答", "http への転送", "その他",
+    "名前解決", "接続拒否", "接続不可", "証明書", "タイムアウト", "サーバーエラー", "その他",
 };
 
 FailureCause CauseOf(const HttpResult& result) {
-  switch (result.error.refusal) {
-    case Refusal::TooLarge:
-      return FailureCause::TooLarge;
-    case Refusal::InsecureRedirect:
-      return FailureCause::InsecureRedirect;
-    case Refusal::None:
-      break;
-  }
   switch (result.error.code) {
     case CURLE_OK:
       return result.status >= 500 ? FailureCause::ServerError : FailureCause::Other;
@@ -66,12 +55,6 @@ std::string FailureText(const RequestFailure& failure) {
       return host + " から時間内に応答がありませんでした (タイムアウト)。";
     case FailureCause::ServerError:
       return host + " がサーバーエラー (HTTP " + std::to_string(failure.status) + ") を返しました。";
-    case FailureCause::TooLarge:
-      return host + " の応答が上限の " + std::to_string(policy::kMaxAnswerBytes / (1024 * 1024)) +
-             " MB を超えたため、このページは読み込みませんでした。";
-    case FailureCause::InsecureRedirect:
-      return host +
-             " のページが暗号化されない http のアドレスへ転送しようとしたため、このページは読み込みませんでした。";
     case FailureCause::Other:
       break;
   }

@@ -17,11 +17,9 @@ enum class FailureCause {
   Certificate,        // the server's certificate could not be verified
   TimedOut,           // no answer, or the answer stalled, within the time-outs
   ServerError,        // the site answered with a status of 500 or above
-  TooLarge,           // the answer was larger than policy::kMaxAnswerBytes
-  InsecureRedirect,   // an https page redirected to an http address
   Other,              // anything else; libcurl's message tells
 };
-inline constexpr std::size_t kFailureCauseCount = 9;
+inline constexpr std::size_t kFailureCauseCount = 7;
 
 // One failed request: its cause, the host it went to, the HTTP status and
 // libcurl's error.

@@ -12,10 +12,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool Failed(const HttpResult& result) { return !result.arrived || result.status >= 500; }
-
-// An answer the client refused would be refused again.
-bool WorthRetrying(const HttpResult& result) { return Failed(result) && result.error.refusal == Refusal::None; }
+bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.status >= 500; }
 
 }  // namespace
 
@@ -39,7 +36,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
     result = attempt();
     Pause();
   }
-  if (Failed(result)) {
+  if (WorthRetrying(result)) {
     ++failuresInARow_;
     failures_.Add(FailureOf(result));
     return {};
@@ -49,11 +46,10 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   return PageOfTheScratchFile();
 }
 
-// The body is the page's own: its memory goes when the page does.
 Page ScratchFileSite::PageOfTheScratchFile() {
-  auto body = std::make_shared<std::string>();
-  ReadFileInto(scratchFile_, *body);
-  return {true, PageLines::OfText(std::move(body))};
+  if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
+  ReadFileInto(scratchFile_, *body_);
+  return {true, PageLines::OfText(body_)};
 }
 
 void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }

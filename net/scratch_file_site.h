@@ -16,9 +16,7 @@ namespace kazerune {
 // scratch file, followed by the configured pause, and read back as lines.
 // A request that gets no response or a 5xx answer is tried again up to two
 // more times, after 2 s and then 5 s; only then does it count as failed and
-// give no lines; its cause is counted and the last one kept. An answer the
-// client refuses (too large, an insecure redirect) fails at once. Each page
-// holds its own body, gone with the page. Requests go
+// give no lines; its cause is counted and the last one kept. Requests go
 // strictly one at a time. Make one per run: the counts are the run's.
 class ScratchFileSite final : public SiteAccess {
  public:
@@ -45,6 +43,10 @@ class ScratchFileSite final : public SiteAccess {
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
   FailureTally failures_;
+  // The body of the last answer. Once no page holds it any more, the next
+  // answer is read into it, so that the run reads every page into the same
+  // memory.
+  std::shared_ptr<std::string> body_;
 };
 
 }  // namespace kazerune

@@ -1,5 +1,6 @@
 #include "net/text_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
@@ -30,10 +31,7 @@ bool ReadFileInto(const std::filesystem::path& file, std::string& text) {
     return false;
   }
   std::setvbuf(in, nullptr, _IONBF, 0);  // the reads go straight into the text
-  std::error_code sizeUnknown;
-  const std::uintmax_t size = std::filesystem::file_size(file, sizeUnknown);
-  // One byte more than the file holds, so that the first read meets its end.
-  text.resize(sizeUnknown ? kFirstRead : static_cast<std::size_t>(size) + 1);
+  text.resize(std::max(text.capacity(), kFirstRead));
   std::size_t length = 0;
   while (true) {
     const std::size_t wanted = text.size() - length;

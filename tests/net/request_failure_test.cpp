@@ -35,8 +35,6 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
   site.AddGet("/page", "a page");
   site.AddGet("/busy", SiteAnswer{.status = 503, .body = "busy"});
   site.AddGet("/silent", SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer});
-  site.AddGet("/large", std::string(policy::kMaxAnswerBytes + 1, 'x'));
-  site.AddGet("/moved", SiteAnswer{.status = 302, .headers = {{"Location", "http://" + site.HttpHost() + "/page"}}});
   TempDir dir;
   const std::filesystem::path file = dir / "tmp.dat";
   HttpClient client(site.Config(), TestTimeouts());
@@ -80,18 +78,6 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
        site.HttpsHost(),
        503,
        {site.HttpsHost() + " がサーバーエラー (HTTP 503) を返しました"}},
-      {"answer larger than the limit",
-       [&] { return client.HttpGetToFile(https + "/large", file); },
-       FailureCause::TooLarge,
-       site.HttpsHost(),
-       200,
-       {site.HttpsHost() + " の応答が上限の 32 MB を超えたため、このページは読み込みませんでした。"}},
-      {"https page that redirects to http",
-       [&] { return client.HttpGetToFile(https + "/moved", file); },
-       FailureCause::InsecureRedirect,
-       site.HttpsHost(),
-       302,
-       {site.HttpsHost() + " のページが暗号化されない http のアドレスへ転送しようとしたため"}},
       {"scheme other than http",
        [&] { return client.HttpGetToFile("file:///etc/hostname", file); },
        FailureCause::Other,
@@ -112,9 +98,8 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
     } else {
       EXPECT_NE(failure.curlCode, 0);
       EXPECT_FALSE(failure.error.empty());
-      const std::string status = c.status == 0 ? "なし" : std::to_string(c.status);
       EXPECT_THAT(FailureDetails(failure),
-                  AllOf(HasSubstr("HTTP ステータス: " + status),
+                  AllOf(HasSubstr("HTTP ステータス: なし"),
                         HasSubstr("libcurl のエラー " + std::to_string(failure.curlCode) + ": " + failure.error)));
     }
   }
