@@ -1,12 +1,13 @@
 #pragma once
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
 #include "crawl/run_outcome.h"
+#include "net/output_lock.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
 #include "parse/csv_file.h"
@@ -20,14 +21,14 @@ class WorkerHost;
 struct RunEnvironment {
   SiteAccess& site;                                     // every request of the run
   SiteConfig config;                                    // the site's host, for the URLs
-  std::filesystem::path scratchFile;                    // db/tmp.dat beside the executable
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
+  std::unique_ptr<OutputLock> outputLock{};             // the output file's, taken before it was touched
 };
 
 // The worker of one run. Start() marks the run in progress and starts the
-// thread; the thread runs the plan, deletes the scratch file, clears running
-// and makes the end-of-run call, also when the run failed with an exception.
-// The destructor waits for the thread.
+// thread; the thread runs the plan, lets go of the output lock once the file
+// is closed, clears running and makes the end-of-run call, also when the run
+// failed with an exception. The destructor waits for the thread.
 class Worker {
  public:
   Worker(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     DesktopSaveDialog saveDialog;
     DesktopSite site(programFolder / IniFileName);
     MainWindow FrmMain({programFolder, messages, saveDialog,
-                        [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
+                        [&site](const std::filesystem::path& scratchFolder) { return site.Connect(scratchFolder); },
                         OpenWithDefaultProgram});
     // Ends the event loop without closing the window (no settings are saved).
     QObject::connect(&FrmMain, &MainWindow::terminateRequested, &app, [] { QCoreApplication::exit(0); });

@@ -25,6 +25,7 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/output_lock.h"
 #include "net/request_failure.h"
 
 namespace kazerune::gui {
@@ -71,6 +72,13 @@ void MainWindow::StartClicked() {
       {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), outputFile_});
   if (!chosen) return;
   outputFile_ = WithCsvExtension(*chosen);
+  std::unique_ptr<OutputLock> outputLock;
+  try {
+    outputLock = std::make_unique<OutputLock>(LocalPath(outputFile_));
+  } catch (const OutputBusy& busy) {
+    Tell(QString::fromUtf8(busy.what()), QStringLiteral("Error"), kNotice);
+    return;
+  }
   const RunStart start = ChooseRunStart();
   if (start == RunStart::None) return;
   if (start == RunStart::Fresh) {
@@ -89,7 +97,7 @@ void MainWindow::StartClicked() {
   repaint();
   if (worker_) return;
   try {
-    StartWorker();
+    StartWorker(std::move(outputLock));
   } catch (...) {
     mode_ = Mode::Cancelled;
     CompleteRun();
@@ -113,17 +121,18 @@ RunInputs MainWindow::ReadRunInputs() const {
 }
 
 // A worker let go of earlier is waited for first: one run at a time. A close
-// confirmed meanwhile ends the program instead.
-void MainWindow::StartWorker() {
+// confirmed meanwhile ends the program instead. The run holds the lock on its
+// output file until its end.
+void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   JoinRetiredWorker();
   if (mode_ != Mode::Running) {
     CompleteRun();
     return;
   }
-  const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
-  SiteConnection site = services_.siteFactory(scratchFile);
+  SiteConnection site = services_.siteFactory(ProgramFile("db"));
   auto worker =
-      std::make_unique<Worker>(*this, flags_, ReadRunInputs(), RunEnvironment{*site.access, site.config, scratchFile});
+      std::make_unique<Worker>(*this, flags_, ReadRunInputs(),
+                               RunEnvironment{*site.access, site.config, CsvFile::WriteBytes, std::move(outputLock)});
   try {
     worker->Start();
   } catch (...) {
@@ -319,6 +328,7 @@ void MainWindow::EndRun(Worker& sender) {
   if (&sender == worker_.get()) Guarded([this] { CancelClicked(); });
   if (&sender == retired_.thread.get()) {
     retired_.reported = true;
+    retired_.site.reset();  // the run is over: its scratch file goes
     emit retiredWorkerReported();
   }
 }

@@ -19,15 +19,15 @@ bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.
 
 }  // namespace
 
-ScratchFileSite::ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock)
-    : client_(client), scratchFile_(std::move(scratchFile)), clock_(clock) {}
+ScratchFileSite::ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock)
+    : client_(client), scratchFile_(scratchFolder), clock_(clock) {}
 
 Page ScratchFileSite::Get(const std::string& url) {
-  return Fetch([&] { return client_.HttpGetToFile(url, scratchFile_); });
+  return Fetch([&] { return client_.HttpGetToFile(url, scratchFile_.Path()); });
 }
 
 Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
-  return Fetch([&] { return client_.HttpPostToFile(body, scratchFile_, path); });
+  return Fetch([&] { return client_.HttpPostToFile(body, scratchFile_.Path(), path); });
 }
 
 Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
@@ -51,7 +51,7 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
 
 Page ScratchFileSite::PageOfTheScratchFile() {
   if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
-  ReadFileInto(scratchFile_, *body_);
+  ReadFileInto(scratchFile_.Path(), *body_);
   return {true, PageLines::OfText(body_)};
 }
 

@@ -16,6 +16,7 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/output_lock.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -177,16 +178,25 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
   return ExitCodeOf(outcome);
 }
 
+// The lock on --out, taken before anything of the file is touched.
+std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
+  try {
+    return std::make_unique<OutputLock>(PathFromUtf8(options.out));
+  } catch (const OutputBusy& busy) {
+    throw BadArguments(busy.what());
+  }
+}
+
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
+  std::unique_ptr<OutputLock> outputLock = LockOutput(options);
   const RunInputs inputs = RunInputsOf(options, database);
 
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
-  ScratchFileSite site(client, scratchFile, environment.clock);
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
-  Worker worker(host, flags, inputs, RunEnvironment{site, config, scratchFile});
+  Worker worker(host, flags, inputs, RunEnvironment{site, config, CsvFile::WriteBytes, std::move(outputLock)});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();
@@ -200,22 +210,12 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
-// The refresh's scratch file: tmp.dat in the program folder, or in the --db
-// folder when one is given (that folder must be writable for the database's
-// journal anyway).
-std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return (options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder) / "tmp.dat";
-}
-
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
-  const std::filesystem::path scratchFile = RefreshScratchFile(options, environment.programFolder);
   HttpClient client(config);
-  ScratchFileSite site(client, scratchFile, environment.clock);
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RefreshProgress progress(environment.err);
   const CityRefreshResult result = RefreshCityTable(database, site, config, progress);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   if (!result.Succeeded()) {
     environment.err << CityRefreshFailureText(result) << "\n";
     if (result.failure) environment.err << FailureDetails(*result.failure) << "\n";
@@ -228,12 +228,8 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
-  ScratchFileSite site(client, scratchFile, environment.clock);
-  const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
-  return exitCode;
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
+  return PrintSiteCheck(site, config, options.town, environment.out);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct ScratchFileSiteTest : ::testing::Test {
   TempDir dir;
   FakeClock clock;
   HttpClient client{PacedConfig(site)};
-  ScratchFileSite scratch{client, dir / "tmp.dat", clock};
+  ScratchFileSite scratch{client, dir.path(), clock};
   std::vector<std::string> waits;
 
   ScratchFileSiteTest() {
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAnswer) {
-  WriteFileBytes(dir / "tmp.dat", "<html>the answer to an earlier request</html>");
+  WriteFileBytes(scratch.ScratchPath(), "<html>the answer to an earlier request</html>");
   const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
   const Page page = scratch.Get(closed);
   EXPECT_FALSE(page.arrived);
