@@ -8,12 +8,13 @@
 #include <QShowEvent>
 
 #include "main/message_helper.h"
+#include "net/program_files.h"
 #include "main/taskbar_progress.h"
 
 namespace kazerune::gui {
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), database_(ProgramFile("db/zrk_data.db")) {
+    : QWidget(parent), services_(std::move(services)), database_(DataFile(kAreaDatabaseFileName)) {
   CreateControls();
   Initialize();
 }
@@ -33,8 +34,8 @@ void MainWindow::Initialize() {
   databaseFound_ = std::filesystem::exists(database_.File());
 }
 
-std::filesystem::path MainWindow::ProgramFile(const char* relativePath) const {
-  return services_.programFolder / relativePath;
+std::filesystem::path MainWindow::DataFile(const char* name) const {
+  return services_.programFolder / kDataFolderName / name;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

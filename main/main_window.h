@@ -47,9 +47,6 @@ struct WindowServices {
   std::function<void(const QString& file)> openFile;  // with the desktop's program for its type
 };
 
-// The settings file, relative to the program folder.
-inline constexpr const char* IniFileName = "db/zrk.ini";
-
 // The main window: the selection of areas and services, the start and
 // cancelling of a run, and its progress and outcome. It is the worker's host:
 // the worker's synchronised calls run here on the user-interface thread while
@@ -168,7 +165,8 @@ class MainWindow : public QWidget, public WorkerHost {
   // Runs a handler; an exception that escapes it is shown and the program goes on.
   void Guarded(const std::function<void()>& handler);
 
-  std::filesystem::path ProgramFile(const char* relativePath) const;
+  // A file of the program's data folder.
+  std::filesystem::path DataFile(const char* name) const;
 
   WindowServices services_;
   AreaDatabase database_;

@@ -10,6 +10,7 @@
 #include "areas/prefectures.h"
 #include "main/message_helper.h"
 #include "main/main_window.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -69,7 +70,7 @@ void MainWindow::RefreshAreasClicked() {
   CityRefreshResult result;
   {
     RefreshLock lock(*this);
-    SiteConnection site = services_.siteFactory(ProgramFile("db"));
+    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
     CityRefreshDisplay display(*this);
     result = RefreshCityTable(database_, *site.access, site.config, display);
   }

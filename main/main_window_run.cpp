@@ -26,6 +26,7 @@
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
 #include "net/output_lock.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 
 namespace kazerune::gui {
@@ -129,7 +130,7 @@ void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
     CompleteRun();
     return;
   }
-  SiteConnection site = services_.siteFactory(ProgramFile("db"));
+  SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
   auto worker =
       std::make_unique<Worker>(*this, flags_, ReadRunInputs(),
                                RunEnvironment{*site.access, site.config, CsvFile::WriteBytes, std::move(outputLock)});

@@ -13,6 +13,7 @@
 #include "main/ini_writer.h"
 #include "main/main_window.h"
 #include "net/ini_section.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -79,7 +80,7 @@ void RestoreTicks(const std::string& ticks, QCheckBox& box, CheckListBox& list) 
 }  // namespace
 
 void MainWindow::LoadSettings() {
-  const std::filesystem::path file = ProgramFile(IniFileName);
+  const std::filesystem::path file = DataFile(kSettingsFileName);
   if (!std::filesystem::exists(file)) {
     if (serviceList->Count() > 0) serviceList->SetItemIndex(0);
     if (areaList->Count() > 0) areaList->SetItemIndex(0);
@@ -98,7 +99,7 @@ void MainWindow::LoadSettings() {
 
 // Nothing is written when the db folder is missing; it is never created.
 void MainWindow::SaveSettings() {
-  const std::filesystem::path file = ProgramFile(IniFileName);
+  const std::filesystem::path file = DataFile(kSettingsFileName);
   if (!std::filesystem::is_directory(file.parent_path())) return;
   WriteIniKeys(file, kSection,
                {{"AreaSel", std::to_string(areaCombo->currentIndex())},

@@ -13,10 +13,8 @@ namespace kazerune {
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
 constexpr const char* kPostAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 constexpr const char* kPostContentType = "Content-Type: application/x-www-form-urlencoded";
-constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
@@ -186,11 +184,11 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_SHARE, settings.share)
       .Set(CURLOPT_ERRORBUFFER, settings.errorText)
       .Set(CURLOPT_COOKIEFILE, "")  // cookie engine on, cookies kept in the share
-      .Set(CURLOPT_USERAGENT, kUserAgent)
+      .Set(CURLOPT_USERAGENT, policy::kUserAgent)
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
       .Set(CURLOPT_FOLLOWLOCATION, 1L)
       .Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
-      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_MAXREDIRS, policy::kMaxRedirects)
       .Set(CURLOPT_SSL_VERIFYPEER, 1L)
       .Set(CURLOPT_SSL_VERIFYHOST, 2L)
       // libcurl reads no certificates itself; the client's store, read once,

@@ -7,15 +7,16 @@
 #include <mutex>
 #include <string>
 
+#include "net/policy.h"
 #include "net/site_config.h"
 
 namespace kazerune {
 
 // When a request is given up.
 struct HttpTimeouts {
-  std::chrono::milliseconds connect{30'000};  // to set up the connection (TLS included)
-  std::chrono::seconds lowSpeedTime{60};      // below 1 byte/s for this long
-  std::chrono::milliseconds total{300'000};   // the whole request, redirects included
+  std::chrono::milliseconds connect = policy::kConnectTimeout;  // to set up the connection (TLS included)
+  std::chrono::seconds lowSpeedTime = policy::kLowSpeedTime;    // below 1 byte/s for this long
+  std::chrono::milliseconds total = policy::kRequestTimeout;    // the whole request, redirects included
 };
 
 // Why a transfer did not complete.

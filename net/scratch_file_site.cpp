@@ -1,8 +1,8 @@
 #include "net/scratch_file_site.h"
 
-#include <array>
 #include <chrono>
 
+#include "net/policy.h"
 #include "net/stop_request.h"
 #include "net/text_file.h"
 
@@ -11,9 +11,6 @@ namespace kazerune {
 namespace {
 
 using std::chrono::milliseconds;
-
-// The waits before the second and the third attempt.
-constexpr std::array<milliseconds, 2> kRetryWaits = {milliseconds(2'000), milliseconds(5'000)};
 
 bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.status >= 500; }
 
@@ -33,7 +30,7 @@ Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
 Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   HttpResult result = attempt();
   Pause();
-  for (const milliseconds wait : kRetryWaits) {
+  for (const milliseconds wait : policy::kRetryWaits) {
     if (!WorthRetrying(result) || (stop_ != nullptr && stop_->Requested())) break;
     clock_.SleepFor(wait);
     result = attempt();

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "net/policy.h"
+
 namespace kazerune {
 
 // Where the disclosure site is and how it is paced. Read from the section
@@ -13,8 +15,8 @@ struct SiteConfig {
   std::string host = "www.wam.go.jp";  // HTTPS host, may carry ":port"
   std::string httpHost;                // plain-http host of the city list; empty: host's name without port
   std::filesystem::path caFile;        // extra PEM bundle to trust; empty: the system's
-  int pauseMs = 300;                   // pause after every request
-  std::optional<std::string> proxy;    // proxy of the search POST; "": direct; none: the system's
+  int pauseMs = static_cast<int>(policy::kPause.count());  // pause after every request
+  std::optional<std::string> proxy;                        // proxy of the search POST; "": direct; none: the system's
 
   // "https://" + host + path.
   std::string HttpsUrl(const std::string& path) const;

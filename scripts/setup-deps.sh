@@ -16,9 +16,11 @@ packages=(
   clang libclang-rt-14-dev llvm clang-format ccache
 )
 # With --screenshots, also the tools of scripts/screenshots.sh: a window
-# manager, a driver of keys and clicks, and screen capture.
+# manager, a driver of keys and clicks, and screen capture; and a spreadsheet
+# program without a window with a PDF rasteriser, to look at the workbooks'
+# summary sheet and chart.
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(openbox xdotool x11-utils imagemagick)
+  packages+=(openbox xdotool x11-utils imagemagick libreoffice-calc-nogui poppler-utils)
   shift
 fi
 packages+=("$@")

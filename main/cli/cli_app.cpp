@@ -17,6 +17,7 @@
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
 #include "net/output_lock.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
@@ -33,12 +34,12 @@ class BadArguments : public std::runtime_error {
 };
 
 std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / "db";
+  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / kDataFolderName;
 }
 
 // The site settings of the settings file, overridden by the options.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
+  SiteConfig config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
   if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);
@@ -255,7 +256,8 @@ int ExitCodeOf(RunOutcome outcome) {
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
-    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
+    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook ||
+        options.action == CliOptions::Action::Changes) {
       return RunListCommand(options, environment.err);
     }
     if (options.action == CliOptions::Action::CheckSite) return CheckSite(options, environment);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kDescription =
     "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。\n"
-    "取得した CSV の更新 (--merge) と Excel ブックへの変換 (--xlsx) もします。";
+    "取得した CSV の更新 (--merge)、Excel ブックへの変換 (--xlsx)、二つの CSV の比較 (--changes) もします。";
 
 constexpr const char* kFooter =
     "一日がかりの取得を始める前に --check-site を実行し、公表サイトのページを読み取れるか確かめてください。\n"
@@ -35,9 +35,13 @@ constexpr const char* kResumeNote =
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
   if (actions > 1) {
-    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --check-site は一つだけ指定してください。";
+    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --changes, --check-site "
+           "は一つだけ指定してください。";
   }
   if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
+  if (!options.changes.empty() && options.out.empty()) {
+    return "--changes には --out で出力ファイルを指定してください。";
+  }
   const bool resumeOrRestart = options.resume || options.restart;
   if (actions == 1) return resumeOrRestart ? "--resume と --restart は取得の時だけ指定できます。" : "";
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
@@ -54,6 +58,20 @@ std::string CheckCombination(const CliOptions& options, int actions) {
     return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
   if (options.newInfo && !options.services.empty()) return "--new-info では --services は使えません。";
   return {};
+}
+
+// The option parser's mistake in Japanese; its own English text follows as detail.
+std::string ParseErrorText(const CLI::ParseError& error) {
+  const char* sentence = "指定を読み取れません。";
+  if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    sentence = "知らない指定か、余分な値があります。";
+  } else if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error)) {
+    sentence = "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。";
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    sentence = "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。";
+  }
+  return std::string("引数が正しくありません: ") + sentence + "\n詳細: " + error.what() +
+         "\n--help で使い方を表示します。";
 }
 
 }  // namespace
@@ -108,6 +126,13 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   auto* xlsxOption =
       app.add_option("--xlsx", options.xlsx, "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
           ->type_name("FILE");
+  auto* changesOption =
+      app.add_option(
+             "--changes", options.changes,
+             "二つの CSV (OLD と NEW) を比べ、新規・廃止・変更の事業所を --out に書く (.xlsx なら Excel ブック)")
+          ->type_size(2)
+          ->expected(1)
+          ->type_name("OLD NEW");
   bool checkSite = false;
   app.add_flag(
       "--check-site", checkSite,
@@ -121,12 +146,13 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   } catch (const CLI::CallForHelp&) {
     return CliExit{app.help(), 0};
   } catch (const CLI::ParseError& error) {
-    return CliExit{std::string("引数が正しくありません: ") + error.what() + "\n--help で使い方を表示します。", 2};
+    return CliExit{ParseErrorText(error), 2};
   }
   const bool listingAreas = listAreasOption->count() > 0;
   const bool merging = mergeOption->count() > 0;
   const bool converting = xlsxOption->count() > 0;
-  const int actions = listingAreas + listServices + refreshAreas + merging + converting + checkSite;
+  const bool comparing = changesOption->count() > 0;
+  const int actions = listingAreas + listServices + refreshAreas + merging + converting + comparing + checkSite;
   std::string problem = CheckCombination(options, actions);
   if (problem.empty()) problem = CheckTown(options, checkSite, townOption->count() > 0);
   if (!problem.empty()) return CliExit{problem, 2};
@@ -141,6 +167,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     options.action = CliOptions::Action::Merge;
   } else if (converting) {
     options.action = CliOptions::Action::Workbook;
+  } else if (comparing) {
+    options.action = CliOptions::Action::Changes;
   } else if (checkSite) {
     options.action = CliOptions::Action::CheckSite;
   }

@@ -9,7 +9,7 @@ namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, CheckSite };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, Changes, CheckSite };
   Action action = Action::Run;
 
   std::string out;
@@ -18,12 +18,13 @@ struct CliOptions {
   std::vector<std::string> cities;
   std::vector<std::string> services;  // site codes; empty: all
   bool newInfo = false;
-  bool resume = false;             // continue the run recorded beside --out
-  bool restart = false;            // start over although a run is recorded there
-  int listAreasOf = 0;             // --list-areas N; 0: the prefectures
-  std::vector<std::string> merge;  // --merge BASE NEW
-  std::string xlsx;                // --xlsx FILE
-  std::string town = "13101";      // --check-site: the town searched (千代田区)
+  bool resume = false;               // continue the run recorded beside --out
+  bool restart = false;              // start over although a run is recorded there
+  int listAreasOf = 0;               // --list-areas N; 0: the prefectures
+  std::vector<std::string> merge;    // --merge BASE NEW
+  std::string xlsx;                  // --xlsx FILE
+  std::vector<std::string> changes;  // --changes OLD NEW
+  std::string town = "13101";        // --check-site: the town searched (千代田区)
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "crawl/list_changes.h"
 #include "crawl/list_file.h"
 #include "crawl/list_merge.h"
 #include "crawl/list_workbook.h"
@@ -37,11 +38,24 @@ int ConvertToWorkbook(const CliOptions& options, std::ostream& err) {
   return kExitRowsWritten;
 }
 
+int CompareLists(const CliOptions& options, std::ostream& err) {
+  const ChangeCounts counts = CompareListFiles(options.changes.at(0), options.changes.at(1), options.out);
+  err << ChangeSummary(counts) << "  出力: " << options.out << "\n";
+  return kExitRowsWritten;
+}
+
 }  // namespace
 
 int RunListCommand(const CliOptions& options, std::ostream& err) {
   try {
-    return options.action == CliOptions::Action::Merge ? Merge(options, err) : ConvertToWorkbook(options, err);
+    switch (options.action) {
+      case CliOptions::Action::Merge:
+        return Merge(options, err);
+      case CliOptions::Action::Changes:
+        return CompareLists(options, err);
+      default:
+        return ConvertToWorkbook(options, err);
+    }
   } catch (const BadListFile& error) {
     err << error.what() << "\n";
     return kExitBadArguments;

@@ -38,7 +38,7 @@ std::optional<std::string> ProgressLine::Take(int rows) {
 
 std::string ProgressLine::Text(int rows) const {
   const double elapsed = ElapsedSeconds();
-  std::string line = "町 " + std::to_string(town_) + "/" + std::to_string(towns_);
+  std::string line = "市区町村 " + std::to_string(town_) + "/" + std::to_string(towns_);
   if (!status_.empty()) line += " " + status_;
   line += " | " + std::to_string(rows) + "行 | 経過 " + FormatDuration(elapsed);
   const int done = town_ - 1 - resumedAt_;  // towns of this run finished before the current one
