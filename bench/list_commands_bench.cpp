@@ -95,7 +95,8 @@ bool Report(const char* what, const ChildUsage& usage, bool timed) {
   const bool memoryMet = usage.peakRssMb < kMemoryGoalMb;
   const bool timeMet = !timed || usage.wallSeconds <= kTimeGoalSeconds;
   std::printf("%-10s exit %d  %6.2f s  peak %7.1f MB  memory goal %s%s\n", what, usage.exitCode, usage.wallSeconds,
-              usage.peakRssMb, memoryMet ? "met" : "MISSED", timed ? (timeMet ? "  time goal met" : "  time goal MISSED") : "");
+              usage.peakRssMb, memoryMet ? "met" : "MISSED",
+              timed ? (timeMet ? "  time goal met" : "  time goal MISSED") : "");
   return usage.exitCode == 0 && memoryMet && timeMet;
 }
 
@@ -111,17 +112,21 @@ int main(int argc, char** argv) {
   // A later list: every 100th facility closed, 1% opened, every 20th changed.
   WriteList(later, kCsvColumns, 0, rows + rows / 100, 1, 100);
   WriteList(news, kCsvColumnsNewInfo, rows - rows / 20, rows + rows / 20, 1, 0);
-  std::printf("%s, %d rows: full list %.1f MB, later list %.1f MB, new-information list %.1f MB\n", cli.c_str(),
-              rows, std::filesystem::file_size(full) / 1048576.0, std::filesystem::file_size(later) / 1048576.0,
+  std::printf("%s, %d rows: full list %.1f MB, later list %.1f MB, new-information list %.1f MB\n", cli.c_str(), rows,
+              std::filesystem::file_size(full) / 1048576.0, std::filesystem::file_size(later) / 1048576.0,
               std::filesystem::file_size(news) / 1048576.0);
   bool met = true;
-  met &= Report("--merge", launcher.Run({cli, "--merge", full.string(), news.string(), "--out", (dir / "m.csv").string()},
-                                        dir / "merge.txt"), false);
-  met &= Report("--xlsx", launcher.Run({cli, "--xlsx", full.string(), "--out", (dir / "l.xlsx").string()},
-                                       dir / "xlsx.txt"), true);
+  met &= Report("--merge",
+                launcher.Run({cli, "--merge", full.string(), news.string(), "--out", (dir / "m.csv").string()},
+                             dir / "merge.txt"),
+                false);
+  met &=
+      Report("--xlsx",
+             launcher.Run({cli, "--xlsx", full.string(), "--out", (dir / "l.xlsx").string()}, dir / "xlsx.txt"), true);
   met &= Report("--changes",
                 launcher.Run({cli, "--changes", full.string(), later.string(), "--out", (dir / "c.csv").string()},
-                             dir / "changes.txt"), true);
+                             dir / "changes.txt"),
+                true);
   for (const char* name : {"merge.txt", "xlsx.txt", "changes.txt"}) {
     std::ifstream in(dir / name);
     std::string line;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "net/file_sync.h"
+
 namespace kazerune {
 
 void ReplaceFile(const std::filesystem::path& target,
@@ -15,7 +17,8 @@ void ReplaceFile(const std::filesystem::path& target,
     // reported with the target's name.
     if (!std::ofstream(aside, std::ios::binary)) throw std::runtime_error(target.string() + " を作れません");
     write(aside);
-    std::error_code error;
+    std::error_code error = SyncFileToDisk(aside);
+    if (error) throw std::runtime_error(target.string() + " を書き込めません: " + error.message());
     std::filesystem::rename(aside, target, error);
     if (error) throw std::runtime_error(target.string() + " を置き換えられません: " + error.message());
   } catch (...) {

@@ -66,7 +66,9 @@ class ChangeCsv : public ChangeOutput {
 class ChangeWorkbook : public ChangeOutput {
  public:
   ChangeWorkbook(const std::filesystem::path& file, const std::filesystem::path& target)
-      : target_(target), workbook_(NewWorkbook(file, target)), sheet_(workbook_.get(), kChangesSheetName, kChangeColumns) {
+      : target_(target),
+        workbook_(NewWorkbook(file, target)),
+        sheet_(workbook_.get(), kChangesSheetName, kChangeColumns) {
     const ChangeRow header = ChangeHeader();
     sheet_.WriteHeader({header.begin(), header.end()});
   }
@@ -92,7 +94,8 @@ class ChangeWorkbook : public ChangeOutput {
 
 bool IsWorkbookName(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return extension == ".xlsx";
 }
 
@@ -104,7 +107,8 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 // The row of a facility with its key columns.
 ChangeRow FacilityRow(const char* kind, const FacilityFields& fields) {
   ChangeRow row{ToShiftJis(kind)};
-  for (std::size_t key = 0; key < std::size(kFacilityKeyColumns); ++key) row[key + 1] = fields[kFacilityKeyColumns[key]];
+  for (std::size_t key = 0; key < std::size(kFacilityKeyColumns); ++key)
+    row[key + 1] = fields[kFacilityKeyColumns[key]];
   return row;
 }
 

@@ -16,10 +16,10 @@ constexpr char kUnknownPrefecture[] = "不明";
 constexpr char kNoServiceType[] = "(なし)";
 constexpr char kOtherServiceTypes[] = "(その他)";
 constexpr std::size_t kServiceTypeLimit = 100;  // the site has 29
-constexpr lxw_col_t kServiceTableColumn = 3;  // D, one empty column after the prefectures
-constexpr lxw_col_t kChartColumn = 6;         // G
-constexpr double kChartRowPixels = 18;        // the chart's height per prefecture
-constexpr double kChartDefaultHeight = 288;   // libxlsxwriter's default chart height in pixels
+constexpr lxw_col_t kServiceTableColumn = 3;    // D, one empty column after the prefectures
+constexpr lxw_col_t kChartColumn = 6;           // G
+constexpr double kChartRowPixels = 18;          // the chart's height per prefecture
+constexpr double kChartDefaultHeight = 288;     // libxlsxwriter's default chart height in pixels
 
 // The prefecture number less one that the text begins with; kPrefectureCount when none.
 int PrefectureAtStart(std::string_view text) {
@@ -51,7 +51,8 @@ Table PrefectureTable(const ListSummary& summary) {
 
 Table ServiceTypeTable(const ListSummary& summary) {
   Table table;
-  for (const auto& [type, count] : summary.ByServiceType()) table.emplace_back(type.empty() ? kNoServiceType : type, count);
+  for (const auto& [type, count] : summary.ByServiceType())
+    table.emplace_back(type.empty() ? kNoServiceType : type, count);
   std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   return table;
 }
@@ -76,7 +77,8 @@ class SummarySheetWriter {
   void WriteHeaderRow() {
     const char* names[] = {"都道府県", "事業所数", "", "サービスの種類", "事業所数"};
     for (int column = 0; column < 5; ++column) {
-      if (*names[column] != '\0') sheet_.WriteText(0, column, names[column], sheet_.Bold(), names[column], kSummarySheetName);
+      if (*names[column] != '\0')
+        sheet_.WriteText(0, column, names[column], sheet_.Bold(), names[column], kSummarySheetName);
     }
   }
 

@@ -59,10 +59,10 @@ TextSheet::TextSheet(lxw_workbook* workbook, const char* name, int columns) : wi
   format_set_bold(bold_);
 }
 
-void TextSheet::WriteText(int row, int column, const std::string& text, lxw_format* format,
-                          std::string_view columnName, const std::string& where) {
-  const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                                 text.c_str(), format);
+void TextSheet::WriteText(int row, int column, const std::string& text, lxw_format* format, std::string_view columnName,
+                          const std::string& where) {
+  const lxw_error error =
+      worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(), format);
   if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
     throw std::runtime_error(where + ": 「" + std::string(columnName) +
                              "」の値が Excel のセルに入る 32,767 文字を超えています");

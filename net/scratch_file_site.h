@@ -20,6 +20,9 @@ namespace kazerune {
 // more times, after 2 s and then 5 s; only then does it count as failed and
 // give no lines; its cause is counted and the last one kept. Requests go
 // strictly one at a time. Make one per run: the counts are the run's.
+// A scratch file that cannot be written or read back is no failure of the
+// site: the request throws std::runtime_error naming the file and the
+// system's reason.
 class ScratchFileSite final : public SiteAccess {
  public:
   // Throws std::runtime_error when no scratch file can be made in the folder.
@@ -37,6 +40,7 @@ class ScratchFileSite final : public SiteAccess {
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
+  HttpResult Stored(HttpResult result) const;
   Page PageOfTheScratchFile();
   void Pause();
 

@@ -138,9 +138,9 @@ constexpr std::string_view ServicePageLabel(const FacilityColumn& column, Column
 // columns' order.
 template <std::string_view (*labelOf)(const FacilityColumn&, ColumnPlace), ColumnPlace place>
 constexpr auto LabelsOf() {
-  constexpr std::size_t count = static_cast<std::size_t>(std::count_if(
-      std::begin(kFacilityColumns), std::end(kFacilityColumns),
-      [](const FacilityColumn& column) { return !labelOf(column, place).empty(); }));
+  constexpr std::size_t count = static_cast<std::size_t>(
+      std::count_if(std::begin(kFacilityColumns), std::end(kFacilityColumns),
+                    [](const FacilityColumn& column) { return !labelOf(column, place).empty(); }));
   std::array<LabelField, count> labels{};
   std::size_t next = 0;
   for (const FacilityColumn& column : kFacilityColumns) {

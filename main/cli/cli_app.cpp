@@ -191,10 +191,12 @@ std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
   std::unique_ptr<OutputLock> outputLock = LockOutput(options);
+  HttpClient client(config);
+  // Before the earlier file goes: a data folder without room for the
+  // scratch file stops the run with the file untouched.
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   const RunInputs inputs = RunInputsOf(options, database);
 
-  HttpClient client(config);
-  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
   Worker worker(host, flags, inputs, RunEnvironment{site, config, CsvFile::WriteBytes, std::move(outputLock)});

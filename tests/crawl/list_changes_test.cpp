@@ -15,8 +15,8 @@
 namespace kazerune {
 
 void PrintTo(const ChangeCounts& c, std::ostream* os) {
-  *os << "added " << c.added << ", removed " << c.removed << ", changed " << c.changed << ", unchanged "
-      << c.unchanged << ", duplicates " << c.duplicates;
+  *os << "added " << c.added << ", removed " << c.removed << ", changed " << c.changed << ", unchanged " << c.unchanged
+      << ", duplicates " << c.duplicates;
 }
 
 namespace {
@@ -47,8 +47,7 @@ struct ChangesFixture : ::testing::Test {
 // another host, one changed in one column and one in several, one closed,
 // two opened (one with quotes in its name) and a duplicate key in each.
 TEST_F(ChangesFixture, WritesTheExpectedChangesOfAHandMadePair) {
-  const ChangeCounts counts =
-      CompareListFiles(TestData("changes/old.csv"), TestData("changes/new.csv"), out);
+  const ChangeCounts counts = CompareListFiles(TestData("changes/old.csv"), TestData("changes/new.csv"), out);
   EXPECT_EQ(counts, (ChangeCounts{.added = 2, .removed = 1, .changed = 2, .unchanged = 2, .duplicates = 2}));
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(TestData("changes/changes.csv")));
 }
@@ -72,7 +71,8 @@ TEST_F(ChangesFixture, WritesTheSameRowsIntoAWorkbook) {
 TEST_F(ChangesFixture, OneFileAgainstItselfHasNoChanges) {
   const ChangeCounts counts = CompareListFiles(TestData("changes/new.csv"), TestData("changes/new.csv"), out);
   EXPECT_EQ(counts, (ChangeCounts{.unchanged = 6, .duplicates = 2}));
-  EXPECT_EQ(ReadFileBytes(out), ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n"));
+  EXPECT_EQ(ReadFileBytes(out),
+            ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n"));
 }
 
 TEST_F(ChangesFixture, RefusesToWriteOverAnInput) {

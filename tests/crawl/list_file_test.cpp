@@ -23,7 +23,8 @@ std::vector<FacilityFields> TrickyRows() {
   for (int n = 0; n < 400; ++n) {
     std::string name = "\"" + std::to_string(n) + "\",\r\n\"\"";
     std::string long_(n % 97 == 0 ? 70000 + n : n * 13, n % 2 == 0 ? '"' : 'x');
-    rows.push_back(Fields({{0, name}, {3, long_}, {5, "a\r\nb\r\n"}, {kPageUrlField, "https://a/x?k=" + std::to_string(n)}}));
+    rows.push_back(
+        Fields({{0, name}, {3, long_}, {5, "a\r\nb\r\n"}, {kPageUrlField, "https://a/x?k=" + std::to_string(n)}}));
   }
   return rows;
 }

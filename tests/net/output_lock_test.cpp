@@ -48,8 +48,8 @@ TEST(OutputLockTest, AFolderWhereNoLockCanBeMadeNamesTheLockFileAndTheReason) {
   } catch (const OutputBusy&) {
     FAIL() << "taken for a busy file";
   } catch (const std::runtime_error& error) {
-    EXPECT_THAT(error.what(), HasSubstr("出力ファイルのロックを作れません: " + (dir / "missing" / "out.csv.lock").string() +
-                                        ": No such file or directory"));
+    EXPECT_THAT(error.what(), HasSubstr("出力ファイルのロックを作れません: " +
+                                        (dir / "missing" / "out.csv.lock").string() + ": No such file or directory"));
   }
 }
 

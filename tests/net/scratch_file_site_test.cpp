@@ -150,6 +150,28 @@ TEST_F(ScratchFileSiteTest, APageKeptStaysAsItArrivedWhileTheNextIsRead) {
   EXPECT_EQ(scratch.Get(Url("/long")).lines.size(), 2u);
 }
 
+// A scratch file that cannot be replaced (here a folder in its place) is
+// this side's failure: named with the system's reason, never counted as the
+// site's and never tried again.
+TEST_F(ScratchFileSiteTest, AScratchFileThatCannotBeWrittenIsNamedAndNeverTakenForTheSite) {
+  site.AddGet("/page", "answer");
+  site.AddPost(kSearchPath, "answer");
+  std::filesystem::remove(scratch.ScratchPath());
+  std::filesystem::create_directories(scratch.ScratchPath() / "in the way");
+  for (const bool post : {false, true}) {
+    try {
+      post ? scratch.Post("&a=1", kSearchPath) : scratch.Get(Url("/page"));
+      ADD_FAILURE() << "a request without a scratch file came back";
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), ::testing::StartsWith("一時ファイルに書き込めません: " +
+                                                      scratch.ScratchPath().string() + ": Directory not empty"));
+    }
+  }
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_EQ(scratch.Failures().Total(), 0);
+  EXPECT_EQ(scratch.FailuresInARow(), 0);
+}
+
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {
   StopRequest stop;
   scratch.WatchStopRequest(stop);

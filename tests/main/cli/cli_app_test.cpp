@@ -122,6 +122,38 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
 
 // The database, the CSV file, its scratch file and the CA file in folders of
 // a user's desktop with Japanese names.
+// A scratch file that can no longer be read back (a folder put in its place
+// after the first answer) ends a run, a site check and a refresh as an error
+// of that file, never as the site being unreachable.
+TEST_F(CliFixture, AScratchFileThatCannotBeWrittenIsAnErrorOfThatFile) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  testing::ServeCityLists(site, [](int) { return SiteAnswer{.body = TownObject("町", "01000")}; });
+  clock.onSleep = [this](std::chrono::milliseconds) {
+    for (const std::string& name : testing::ScratchFilesIn(folder / "db")) {
+      if (!std::filesystem::is_regular_file(folder / "db" / name)) continue;
+      std::filesystem::remove(folder / "db" / name);
+      std::filesystem::create_directories(folder / "db" / name / "in the way");
+    }
+  };
+  const std::string path = OutputPath(), host = site.HttpsHost(), httpHost = site.HttpHost(), ca = site.CaFile();
+  const std::vector<std::vector<const char*>> commands = {
+      {"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区", "--site", host.c_str(), "--ca-file",
+       ca.c_str()},
+      {"--check-site", "--site", host.c_str(), "--ca-file", ca.c_str()},
+      {"--refresh-areas", "--http-site", httpHost.c_str()},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    err.str("");
+    EXPECT_EQ(Run(command), kExitFailure);
+    EXPECT_NE(err.str().find("一時ファイルを読み込めません: " + (folder / "db").string() + "/tmp-"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find(": Is a directory"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("接続できません"), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(CliFixture, FoldersAndFilesWithJapaneseNames) {
   LoopbackSite site;
   testing::ServeSitePages(site, testing::TestData("pages/site"));
