@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "net/file_sync.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -17,7 +18,8 @@ void ReplaceFile(const std::filesystem::path& target,
     // reported with the target's name.
     if (!std::ofstream(aside, std::ios::binary)) throw std::runtime_error(Utf8Path(target) + " を作れません");
     write(aside);
-    std::error_code error;
+    std::error_code error = SyncFileToDisk(aside);
+    if (error) throw std::runtime_error(Utf8Path(target) + " を書き込めません: " + error.message());
     std::filesystem::rename(aside, target, error);
     if (error) throw std::runtime_error(Utf8Path(target) + " を置き換えられません: " + error.message());
   } catch (...) {

@@ -1,6 +1,8 @@
 #include "crawl/run_journal.h"
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include "crawl/resume.h"
 #include "crawl/run_context.h"
@@ -47,8 +49,10 @@ void RunJournal::Remove() const { RemoveResumeJournal(run_.inputs.outputPath); }
 void RunJournal::Save() {
   CsvFile& csv = run_.state.csv;
   csv.Sync();
+  errno = 0;
   if (!digest_.AddFileUpTo(csv.Path(), csv.Length())) {
-    throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(csv.Path()));
+    throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(csv.Path()) + ": " +
+                             std::generic_category().message(errno != 0 ? errno : EIO));
   }
   journal_.length = csv.Length();
   journal_.sha256 = digest_.Hex();

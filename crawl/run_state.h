@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +15,10 @@ namespace kazerune {
 // The shared state of one run, owned by the run (never process-wide), so that
 // runs can go side by side in tests.
 struct RunState {
-  std::filesystem::path scratchFile;  // full path of the scratch download file
-  CsvFile csv;                        // the open output file
-  FacilityFields fields{};            // the facility being written
-  std::string newInfoDate;            // new-information date of that facility
-  std::string statusCaption;          // "[" + town caption + "] 施設情報"
+  CsvFile csv;                // the open output file
+  FacilityFields fields{};    // the facility being written
+  std::string newInfoDate;    // new-information date of that facility
+  std::string statusCaption;  // "[" + town caption + "] 施設情報"
   // The run's units: "CityID,caption" per town; "number,name" per
   // prefecture in new-information mode.
   std::vector<std::string> units;

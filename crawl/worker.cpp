@@ -1,7 +1,6 @@
 #include "crawl/worker.h"
 
 #include <exception>
-#include <system_error>
 
 #include "crawl/run_context.h"
 #include "crawl/run_plan.h"
@@ -29,7 +28,6 @@ void Worker::Wait() {
 
 void Worker::Execute() {
   RunState state;
-  state.scratchFile = environment_.scratchFile;
   state.csv.SetWriter(environment_.csvWriter);
   state.timeLeft = TimeLeftEstimate(*environment_.clock, std::chrono::milliseconds(environment_.config.pauseMs));
   RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
@@ -49,8 +47,7 @@ void Worker::Execute() {
   } else {
     outcome_ = PlanOutcome(run);
   }
-  std::error_code ignored;
-  std::filesystem::remove(state.scratchFile, ignored);
+  environment_.outputLock.reset();
   flags_.running = false;
   host_.Synchronize([this] { host_.EndRun(*this); });
 }

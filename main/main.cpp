@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     DesktopSaveDialog saveDialog;
     DesktopSite site(programFolder / kazerune::kDataFolderName / kazerune::kSettingsFileName);
     MainWindow window({programFolder, messages, saveDialog,
-                       [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
+                       [&site](const std::filesystem::path& scratchFolder) { return site.Connect(scratchFolder); },
                        OpenWithDefaultProgram});
     // Ends the event loop without closing the window (no settings are saved).
     QObject::connect(&window, &MainWindow::terminateRequested, &app, [] { QCoreApplication::exit(0); });

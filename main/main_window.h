@@ -37,8 +37,9 @@ struct SiteConnection {
   SiteConfig config;
 };
 
-// Makes the site access of a run, which stores its downloads in scratchFile.
-using SiteFactory = std::function<SiteConnection(const std::filesystem::path& scratchFile)>;
+// Makes the site access of a run, which stores its downloads in a scratch
+// file of its own in scratchFolder.
+using SiteFactory = std::function<SiteConnection(const std::filesystem::path& scratchFolder)>;
 
 // What the window works with besides its controls; the tests put doubles here.
 struct WindowServices {
@@ -175,7 +176,7 @@ class MainWindow : public QWidget, public WorkerHost {
   RunInputs ReadRunInputs() const;
   RunStart ChooseRunStart();
   QString ResumeNote() const;
-  void StartWorker();
+  void StartWorker(std::unique_ptr<OutputLock> outputLock);
   void ReleaseWorker();
   void JoinRetiredWorker();
   void CompleteRun();

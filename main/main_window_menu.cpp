@@ -137,21 +137,18 @@ void MainWindow::QuitClicked() { close(); }
 // The same three requests as the command line's --check-site; the steps and
 // the verdict in one message.
 void MainWindow::CheckSiteClicked() {
-  const std::filesystem::path scratchFile = DataFile(kScratchFileName);
   QStringList lines;
   SiteCheckOutcome outcome = SiteCheckOutcome::NotReached;
   {
     RefreshLock lock(*this);
     SetStatusText(QStringLiteral("公表サイトを確認しています..."));
     statusLabel->repaint();
-    SiteConnection site = services_.siteFactory(scratchFile);
+    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
     lines << Utf8(SiteCheckOpening(site.config));
     outcome = CheckSite(*site.access, site.config, kCheckedTown,
                         [&](const SiteCheckStep& step) { lines << Utf8(SiteCheckStepText(step, kCheckedTown)); });
     SetStatusText(QString());
   }
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   const unsigned icon = outcome == SiteCheckOutcome::Understood ? MsgIconInformation : MsgIconError;
   Tell(lines.join(QLatin1Char('\n')), QStringLiteral("サイトの確認"), MsgOk | icon, Utf8(SiteCheckVerdict(outcome)));
 }
@@ -185,7 +182,7 @@ void MainWindow::AboutClicked() {
   for (const LibraryVersion& library : CoreLibraryVersions()) {
     lines << Utf8(library.name) + QLatin1Char(' ') + Utf8(library.version);
   }
-  const SiteConnection site = services_.siteFactory(DataFile(kScratchFileName));
+  const SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
   Tell(lines.join(QLatin1Char('\n')), QStringLiteral("バージョン情報"), MsgOk | MsgIconInformation,
        QStringLiteral("公表サイト: ") + Utf8(site.config.host));
 }

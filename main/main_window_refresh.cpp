@@ -50,16 +50,13 @@ void MainWindow::RefreshAreasShortcut() {
 }
 
 void MainWindow::RefreshAreasClicked() {
-  const std::filesystem::path scratchFile = services_.programFolder / kScratchFileName;
   CityRefreshResult result;
   {
     RefreshLock lock(*this);
-    SiteConnection site = services_.siteFactory(scratchFile);
+    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
     CityRefreshDisplay display(*this);
     result = RefreshCityTable(database_, *site.access, site.config, display);
   }
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   if (result.Succeeded()) {
     Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
   } else {

@@ -26,6 +26,7 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/output_lock.h"
 #include "net/program_files.h"
 #include "net/request_failure.h"
 
@@ -73,6 +74,13 @@ void MainWindow::StartClicked() {
       {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), outputFile_});
   if (!chosen) return;
   outputFile_ = WithCsvExtension(*chosen);
+  std::unique_ptr<OutputLock> outputLock;
+  try {
+    outputLock = std::make_unique<OutputLock>(LocalPath(outputFile_));
+  } catch (const OutputBusy& busy) {
+    Tell(QString::fromUtf8(busy.what()), QStringLiteral("Error"), kNotice);
+    return;
+  }
   const RunStart start = ChooseRunStart();
   if (start == RunStart::None) return;
   if (start == RunStart::Fresh) {
@@ -91,7 +99,7 @@ void MainWindow::StartClicked() {
   repaint();
   if (worker_) return;
   try {
-    StartWorker();
+    StartWorker(std::move(outputLock));
   } catch (...) {
     mode_ = Mode::Cancelled;
     CompleteRun();
@@ -115,19 +123,20 @@ RunInputs MainWindow::ReadRunInputs() const {
 }
 
 // A worker let go of earlier is waited for first: one run at a time. A close
-// confirmed meanwhile ends the program instead.
-void MainWindow::StartWorker() {
+// confirmed meanwhile ends the program instead. The run holds the lock on its
+// output file until its end.
+void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   JoinRetiredWorker();
   if (mode_ != Mode::Running) {
     CompleteRun();
     return;
   }
-  const std::filesystem::path scratchFile = DataFile(kScratchFileName);
-  SiteConnection site = services_.siteFactory(scratchFile);
+  SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
   RunInputs inputs = ReadRunInputs();
   inputs.lastFacilityCounts = LastFacilityCounts(inputs);
-  auto worker = std::make_unique<Worker>(*this, flags_, std::move(inputs),
-                                         RunEnvironment{*site.access, site.config, scratchFile});
+  auto worker = std::make_unique<Worker>(
+      *this, flags_, std::move(inputs),
+      RunEnvironment{.site = *site.access, .config = site.config, .outputLock = std::move(outputLock)});
   try {
     worker->Start();
   } catch (...) {
@@ -328,6 +337,7 @@ void MainWindow::EndRun(Worker& sender) {
   if (&sender == worker_.get()) Guarded([this] { CancelClicked(); });
   if (&sender == retired_.thread.get()) {
     retired_.reported = true;
+    retired_.site.reset();  // the run is over: its scratch file goes
     emit retiredWorkerReported();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -101,26 +102,38 @@ class BodyFile {
   static std::size_t Write(char* data, std::size_t, std::size_t count, void* self) {
     auto& file = *static_cast<BodyFile*>(self);
     if (!file.stream_ && !file.Open()) return 0;  // libcurl ends the transfer with a write error
-    return std::fwrite(data, 1, count, file.stream_);
+    errno = 0;
+    const std::size_t written = std::fwrite(data, 1, count, file.stream_);
+    if (written < count) file.KeepReason();
+    return written;
   }
 
   // Closes the file; true when the body is complete and stored.
   bool Finish(bool complete) {
     if (complete && !stream_ && !Open()) return false;
     if (!stream_) return false;
+    errno = 0;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
+    if (!closed) KeepReason();
     return complete && closed;
   }
 
+  // The system's reason when the file could not be made or written.
+  const std::error_code& Error() const { return error_; }
+
  private:
   bool Open() {
+    errno = 0;
     stream_ = OpenFile(path_, "wb");
+    if (!stream_) KeepReason();
     return stream_ != nullptr;
   }
+  void KeepReason() { error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
 
   const std::filesystem::path& path_;
   std::FILE* stream_ = nullptr;
+  std::error_code error_;
 };
 
 // Hands the client's trusted certificates to a new TLS connection.
@@ -260,6 +273,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   std::error_code removeError;
   std::filesystem::remove(file, removeError);
   if (removeError) {  // an earlier answer would stay behind
+    result.fileError = removeError;
     result.error = Failed(CURLE_WRITE_ERROR, "the target file could not be removed: " + removeError.message());
     return result;
   }
@@ -284,6 +298,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   const CURLcode transfer = curl_easy_perform(curl);
   if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK) result.status = 0;
   result.arrived = body.Finish(transfer == CURLE_OK);
+  result.fileError = body.Error();
   if (transfer != CURLE_OK) {
     result.error = TransferErrorOf(curl, transfer, handles_->errorText);
   } else if (!result.arrived) {

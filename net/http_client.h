@@ -6,6 +6,7 @@
 #include <optional>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "net/policy.h"
 #include "net/site_config.h"
@@ -32,6 +33,9 @@ struct HttpResult {
   long status = 0;       // the HTTP status code; 0 when no response began
   std::string host;      // of the URL: the name, and ":port" when one was given
   TransferError error;   // code 0 when arrived
+  // Why the target file could not be removed, made or written: the request
+  // then failed on this side, whatever the site answered.
+  std::error_code fileError;
 };
 
 // The two blocking requests to the disclosure site. The object holds what

@@ -6,7 +6,6 @@ namespace kazerune {
 inline constexpr const char* kDataFolderName = "db";                 // the program's data beside the executable
 inline constexpr const char* kSettingsFileName = "zrk.ini";          // in the data folder
 inline constexpr const char* kAreaDatabaseFileName = "zrk_data.db";  // in the data folder
-inline constexpr const char* kScratchFileName = "tmp.dat";           // a run's answers, read back
 inline constexpr const char* kGuideFileName = "guide-ja.html";       // the user guide, beside the executable
 
 }  // namespace kazerune

@@ -1,10 +1,14 @@
 #include "net/scratch_file_site.h"
 
+#include <cerrno>
 #include <chrono>
+#include <stdexcept>
+#include <system_error>
 
 #include "net/policy.h"
 #include "net/stop_request.h"
 #include "net/text_file.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -16,15 +20,23 @@ bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.
 
 }  // namespace
 
-ScratchFileSite::ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock)
-    : client_(client), scratchFile_(std::move(scratchFile)), clock_(clock) {}
+ScratchFileSite::ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock)
+    : client_(client), scratchFile_(scratchFolder), clock_(clock) {}
 
 Page ScratchFileSite::Get(const std::string& url) {
-  return Fetch([&] { return client_.HttpGetToFile(url, scratchFile_); });
+  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path())); });
 }
 
 Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
-  return Fetch([&] { return client_.HttpPostToFile(body, scratchFile_, path); });
+  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path)); });
+}
+
+HttpResult ScratchFileSite::Stored(HttpResult result) const {
+  if (result.fileError) {
+    throw std::runtime_error("一時ファイルに書き込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
+                             result.fileError.message());
+  }
+  return result;
 }
 
 Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
@@ -48,7 +60,11 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
 
 Page ScratchFileSite::PageOfTheScratchFile() {
   if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
-  ReadFileInto(scratchFile_, *body_);
+  errno = 0;
+  if (!ReadFileInto(scratchFile_.Path(), *body_)) {
+    throw std::runtime_error("一時ファイルを読み込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
+                             std::generic_category().message(errno != 0 ? errno : EIO));
+  }
   return {true, PageLines::OfText(body_)};
 }
 

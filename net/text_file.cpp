@@ -1,6 +1,7 @@
 #include "net/text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
@@ -61,11 +62,16 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   std::filesystem::path aside = file;
   aside += ".new";
   std::error_code error;
-  const bool written = WriteDurably(aside, bytes);
-  if (written) std::filesystem::rename(aside, file, error);
-  if (!written || error) {
-    std::filesystem::remove(aside, error);
-    throw std::runtime_error("ファイルを書き込めません: " + Utf8Path(file));
+  errno = 0;
+  if (WriteDurably(aside, bytes)) {
+    std::filesystem::rename(aside, file, error);
+  } else {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+  }
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(aside, ignored);
+    throw std::runtime_error("ファイルを書き込めません: " + Utf8Path(file) + ": " + error.message());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/output_lock.h"
 #include "net/program_files.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
@@ -181,19 +182,30 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
   return ExitCodeOf(outcome);
 }
 
+// The lock on --out, taken before anything of the file is touched.
+std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
+  try {
+    return std::make_unique<OutputLock>(PathFromUtf8(options.out));
+  } catch (const OutputBusy& busy) {
+    throw BadArguments(busy.what());
+  }
+}
+
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
+  std::unique_ptr<OutputLock> outputLock = LockOutput(options);
+  HttpClient client(config);
+  // Before the earlier file goes: a data folder without room for the
+  // scratch file stops the run with the file untouched.
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RunInputs inputs = RunInputsOf(options, database);
   inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
 
-  HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
-  ScratchFileSite site(client, scratchFile, environment.clock);
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
   Worker worker(
       host, flags, inputs,
-      RunEnvironment{.site = site, .config = config, .scratchFile = scratchFile, .clock = &environment.clock});
+      RunEnvironment{.site = site, .config = config, .clock = &environment.clock, .outputLock = std::move(outputLock)});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();
@@ -207,22 +219,12 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
-// The refresh's scratch file: in the program folder, or in the --db
-// folder when one is given (that folder must be writable for the database's
-// journal anyway).
-std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return (options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder) / "tmp.dat";
-}
-
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
-  const std::filesystem::path scratchFile = RefreshScratchFile(options, environment.programFolder);
   HttpClient client(config);
-  ScratchFileSite site(client, scratchFile, environment.clock);
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RefreshProgress progress(environment.err);
   const CityRefreshResult result = RefreshCityTable(database, site, config, progress);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   if (!result.Succeeded()) {
     environment.err << CityRefreshFailureText(result) << "\n";
     if (result.failure) environment.err << FailureDetails(*result.failure) << "\n";
@@ -235,12 +237,8 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
   const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / kScratchFileName;
-  ScratchFileSite site(client, scratchFile, environment.clock);
-  const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
-  return exitCode;
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
+  return PrintSiteCheck(site, config, options.town, environment.out);
 }
 
 }  // namespace
@@ -283,13 +281,10 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
       RequireWritableFolder(dbFolder);
       return CheckSite(options, environment);
     }
-    AreaDatabase database(dbFolder / "zrk_data.db");
+    AreaDatabase database(dbFolder / kAreaDatabaseFileName);
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
-    if (options.action == CliOptions::Action::RefreshAreas) {
-      RequireWritableFolder(RefreshScratchFile(options, environment.programFolder).parent_path());
-      return RefreshAreas(options, environment, database);
-    }
     RequireWritableFolder(dbFolder);
+    if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);
     return Crawl(options, environment, database);
   } catch (const BadArguments& error) {
     environment.err << error.what() << "\n";

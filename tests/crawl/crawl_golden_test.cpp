@@ -40,7 +40,7 @@ struct CrawlFixture : ::testing::Test {
     for (int index : kCheckedServices) inputs.servicesChecked[index] = true;
     config.pauseMs = 0;
     testing::ServeSitePages(site, config, TestData("pages/site"));
-    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config});
   }
 
   void Run() {

@@ -63,7 +63,7 @@ TEST(RunPlanTest, NewInformationWritesTheLongHeaderAndBuildsNoTownList) {
   inputs.servicesChecked.assign(kServiceCount, true);
   SiteConfig config;
   config.pauseMs = 0;
-  Worker worker(host, host.flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+  Worker worker(host, host.flags, inputs, RunEnvironment{site, config});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

@@ -75,7 +75,7 @@ TEST_F(SiteUnreachableTest, WorkerEndsThroughItsNormalPathAndReportsStatusNine) 
     reported = ended.Outcome();
     runningAtEnd = flags.running;
   };
-  Worker worker(host, flags, inputs, RunEnvironment{site, config, dir / "tmp.dat"});
+  Worker worker(host, flags, inputs, RunEnvironment{site, config});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

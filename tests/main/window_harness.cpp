@@ -125,7 +125,7 @@ WindowHarness::~WindowHarness() {
 gui::MainWindow& WindowHarness::Open() {
   window = std::make_unique<gui::MainWindow>(
       gui::WindowServices{folder.path(), messages, saveDialog,
-                          [this](const std::filesystem::path& scratchFile) { return siteFactory(scratchFile); },
+                          [this](const std::filesystem::path& scratchFolder) { return siteFactory(scratchFolder); },
                           [this](const QString& file) { opened << file; }});
   QObject::connect(window.get(), &gui::MainWindow::terminateRequested, [this] { ++terminations; });
   window->show();

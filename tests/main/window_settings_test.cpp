@@ -166,8 +166,8 @@ void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
 
 void WindowSettingsTest::FailedSaveIsShownAndTheWindowStillCloses() {
   WindowHarness harness;
-  // A link into a folder that does not exist: nothing to read, nowhere to write.
-  std::filesystem::create_symlink(harness.folder / "gone" / "zrk.ini", harness.IniFile());
+  // A folder where the new text would go beside the file: nowhere to write.
+  std::filesystem::create_directories(harness.folder / "db" / "zrk.ini.new" / "in the way");
   MainWindow& window = harness.Open();
   QVERIFY(harness.messages.shown.empty());
   QVERIFY(window.close());
