@@ -1,8 +1,11 @@
 #include "areas/city_refresh.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "areas/area_list.h"
 #include "areas/area_statements.h"
+#include "net/policy.h"
 #include "parse/city_list_line.h"
 #include "areas/prefectures.h"
 
@@ -62,6 +65,23 @@ CityRefreshResult ReplaceCities(AreaDatabase& database, const std::vector<CityRo
   }
 }
 
+// The prefectures whose new list keeps less than the least share of the
+// cities they have today, as "北海道 (今 179、取得 0)", joined by "、"; empty
+// when there is none. A list that arrived empty or unreadable would
+// otherwise take a whole prefecture off the program.
+std::string ShrunkPrefectures(AreaDatabase& database, const std::vector<CityRow>& rows) {
+  std::string shrunk;
+  for (int areaId = 1; areaId <= kPrefectureCount; ++areaId) {
+    const std::size_t today = LoadAreaList(database, areaId).size();
+    const auto fetched = static_cast<std::size_t>(
+        std::ranges::count_if(rows, [areaId](const CityRow& row) { return row.areaId == areaId; }));
+    if (static_cast<double>(fetched) >= policy::kLeastShareOfCitiesKept * static_cast<double>(today)) continue;
+    shrunk += (shrunk.empty() ? "" : "、") + PrefectureName(areaId) + " (今 " + std::to_string(today) + "、取得 " +
+              std::to_string(fetched) + ")";
+  }
+  return shrunk;
+}
+
 }  // namespace
 
 std::string CityListUrl(const SiteConfig& config, int areaId) {
@@ -88,6 +108,9 @@ CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, con
   // Not one municipality in 47 answers: the site's lists have changed, and
   // replacing the table would leave the program without towns.
   if (rows.empty()) return Stopped(CityRefreshOutcome::Failed, 0, "どの都道府県の一覧にも市区町村がありませんでした");
+  if (const std::string shrunk = ShrunkPrefectures(database, rows); !shrunk.empty()) {
+    return Stopped(CityRefreshOutcome::Failed, 0, "市区町村が今の半分に満たない都道府県があります: " + shrunk);
+  }
   return ReplaceCities(database, rows, observer);
 }
 

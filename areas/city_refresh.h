@@ -54,9 +54,10 @@ struct CityRefreshResult {
 // T01_CITY", then one INSERT per municipality. A failed INSERT is reported to
 // the observer and leaves the other rows in place. The refresh stops at the
 // first prefecture that gets no answer or at the first other error and then
-// leaves the table untouched. A prefecture whose answer lists no municipality
-// ends up without rows. The caller removes the site access's scratch file
-// afterwards.
+// leaves the table untouched. It is refused as well, the table untouched and
+// the prefectures named, when a prefecture that has cities today comes back
+// with less than policy::kLeastShareOfCitiesKept of them (an empty or
+// unreadable list among them).
 CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, const SiteConfig& config,
                                    CityRefreshObserver& observer);
 

@@ -41,4 +41,8 @@ inline constexpr int kFailuresInARowOfUnreachableSite = 10;
 inline constexpr int kUnreadableFacilitiesInARow = 10;
 inline constexpr int kTokenlessEntryPagesInARow = 3;
 
+// A city table refresh is refused when a prefecture that has cities today
+// comes back with fewer than this share of them (none included).
+inline constexpr double kLeastShareOfCitiesKept = 0.5;
+
 }  // namespace kazerune::policy

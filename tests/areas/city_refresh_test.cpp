@@ -83,7 +83,8 @@ struct CityRefreshTest : ::testing::Test {
 };
 
 TEST_F(CityRefreshTest, AsksForThe47CityListsInTurnOverPlainHttpWithTheFixedToken) {
-  Answer(13, TownObject("千代田区", "13101"));
+  Run("DELETE FROM T01_CITY WHERE AreaID <> 13");  // the prefectures that answer empty have no city today
+  Answer(13, TownObject("千代田区", "13101") + TownObject("中央区", "13102"));
   const CityRefreshResult result = Refresh();
 
   std::vector<std::string> expectedTargets, expectedEvents;
@@ -100,9 +101,8 @@ TEST_F(CityRefreshTest, AsksForThe47CityListsInTurnOverPlainHttpWithTheFixedToke
   EXPECT_THAT(observer.events, ElementsAreArray(expectedEvents));
   EXPECT_EQ(clock.Sleeps().size(), 47u) << "one pause after each request";
   EXPECT_TRUE(result.Succeeded());
-  EXPECT_EQ(result.townsStored, 1);
-  EXPECT_THAT(Rows(), ElementsAre("1 13 13101 千代田区"))
-      << "prefectures that answered without municipalities are left empty";
+  EXPECT_EQ(result.townsStored, 2);
+  EXPECT_THAT(Rows(), ElementsAre("1 13 13101 千代田区", "2 13 13102 中央区"));
 }
 
 TEST_F(CityRefreshTest, ListsWithoutAnyMunicipalityLeaveTheOldTableAsItWas) {
@@ -114,7 +114,21 @@ TEST_F(CityRefreshTest, ListsWithoutAnyMunicipalityLeaveTheOldTableAsItWas) {
   EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
 }
 
+// 東京都 has 3 cities today and comes back with 1; 北海道 (2 today) with none.
+TEST_F(CityRefreshTest, PrefecturesThatWouldLoseMostOfTheirCitiesRefuseTheRefresh) {
+  Answer(13, TownObject("千代田区", "13101"));
+  Answer(34, TownObject("府中市", "34208"));
+  Answer(47, TownObject("那覇市", "47201"));
+  const std::vector<std::string> rowsBefore = Rows();
+  const CityRefreshResult result = Refresh();
+  EXPECT_EQ(result.outcome, CityRefreshOutcome::Failed);
+  EXPECT_EQ(Rows(), rowsBefore);
+  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("北海道 (今 2、取得 0)、東京都 (今 3、取得 1)"));
+  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
+}
+
 TEST_F(CityRefreshTest, ReplacesTheTableWithTheMunicipalitiesOfEachFirstLine) {
+  Run("DELETE FROM T01_CITY WHERE AreaID IN (13, 34)");
   Answer(1, R"([{"designatedCityName":"札幌市","designatedCityNameSelectValue":"01100","prefNameTown":"札幌市中央区",)"
             R"("prefNameSelectTownValue":"01101","n":1},)"
             R"({"prefNameTown":" 函館市 ","prefNameSelectTownValue":"01202","n":2},)"
@@ -211,6 +225,7 @@ struct DatabaseFailureTest : CityRefreshTest, ::testing::WithParamInterface<Data
 
 TEST_P(DatabaseFailureTest, StopsTheRefreshAndLeavesTheOldTableAsItWas) {
   const DatabaseFailureCase& c = GetParam();
+  Run("DELETE FROM T01_CITY WHERE AreaID <> 13");
   if (!c.setup.empty()) Run(c.setup);
   Answer(13, TownObject("千代田区", "13101") + TownObject("取消村", "13999") + TownObject("港区", "13103"));
   const std::vector<std::string> rowsBefore = Rows();

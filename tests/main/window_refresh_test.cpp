@@ -19,8 +19,11 @@ using namespace kazerune::testing;
 
 namespace {
 
-// Every prefecture answers with an empty list, 東京都 with two towns.
-void ServeCityLists(FakeSite& site) {
+// Every prefecture answers with an empty list, 東京都 with two towns; the
+// table holds no town before, so that no prefecture loses its cities.
+void ServeCityLists(WindowHarness& harness) {
+  harness.ChangeDatabase("DELETE FROM T01_CITY");
+  FakeSite& site = harness.site;
   SiteConfig config;
   for (int areaId = 1; areaId <= 47; ++areaId) site.AddGet(CityListUrl(config, areaId), "[]\r\n");
   site.AddGet(CityListUrl(config, kTokyo),
@@ -71,7 +74,7 @@ void WindowRefreshTest::ShortcutAnsweredNoChangesNothing() {
 
 void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   WindowHarness harness;
-  ServeCityLists(harness.site);
+  ServeCityLists(harness);
   MainWindow& window = harness.Open();
   bool lockedDuringRequests = true;
   harness.site.OnRequest([&](const std::string&) { lockedDuringRequests &= !window.startButton->isEnabled(); });
@@ -91,7 +94,7 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
 
 void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {
   WindowHarness harness;
-  ServeCityLists(harness.site);
+  ServeCityLists(harness);
   MainWindow& window = harness.Open();
   window.newInfoCheck->setChecked(true);
   harness.messages.answers = {MessageAnswer::Yes};
@@ -104,7 +107,7 @@ void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {
 
 void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
   WindowHarness harness;
-  ServeCityLists(harness.site);
+  ServeCityLists(harness);
   harness.ChangeDatabase(
       "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = 'bad' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");

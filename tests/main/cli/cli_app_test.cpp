@@ -396,10 +396,11 @@ struct CliRefreshFixture : CliFixture {
       const std::string town = TownObject("町" + std::to_string(areaId), std::to_string(areaId) + "000");
       return SiteAnswer{.body = areaId == 13 ? town + TownObject("拒否村", "13999") : town};
     });
-    AreaDatabase(folder / "db" / "zrk_data.db")
-        .Command(
-            "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    AreaDatabase database(folder / "db" / "zrk_data.db");
+    database.Command("DELETE FROM T01_CITY");  // one town a prefecture replaces no more than that
+    database.Command(
+        "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     clock.onSleep = [this](std::chrono::milliseconds) {
       for (const auto& place : {folder.path(), folder / "db", folder / "other"}) {
         if (std::filesystem::exists(place) && testing::ScratchFilesIn(place).size() == 1) {
@@ -416,6 +417,26 @@ struct CliRefreshFixture : CliFixture {
   }
   std::string DatabaseBytes() const { return ReadFileBytes(folder / "db" / "zrk_data.db"); }
 };
+
+// Lists as long as today's, but none for 北海道 and less than half for 青森県.
+TEST_F(CliFixture, ARefreshThatWouldDropMostOfAPrefecturesCitiesIsRefused) {
+  LoopbackSite site;
+  testing::ServeCityLists(site, [this](int areaId) {
+    const std::vector<std::string> names = LoadAreaNames(areaId);
+    const std::size_t kept = areaId == 1 ? 0 : areaId == 2 ? names.size() / 2 - 1 : names.size();
+    std::string body;
+    for (std::size_t i = 0; i < kept; ++i) body += TownObject(names[i], std::to_string(areaId * 1000 + 100 + i));
+    return SiteAnswer{.body = body};
+  });
+  const std::filesystem::path database = folder / "db" / "zrk_data.db";
+  const std::string before = ReadFileBytes(database), host = site.HttpHost();
+  EXPECT_EQ(Run({"--refresh-areas", "--http-site", host.c_str(), "--pause-ms", "0"}), kExitFailure);
+  EXPECT_TRUE(ReadFileBytes(database) == before) << "the database changed";
+  EXPECT_NE(err.str().find("市区町村データを更新できませんでした: 市区町村が今の半分に満たない都道府県があります: "
+                           "北海道 (今 188、取得 0)、青森県 (今 40、取得 19)\n市区町村データは更新前のままです。"),
+            std::string::npos)
+      << err.str();
+}
 
 TEST_F(CliRefreshFixture, RefreshAreasReplacesTheCityTableAndNamesEachPrefecture) {
   EXPECT_EQ(Refresh(), 0);
