@@ -5,6 +5,10 @@
 
 namespace kazerune::gui {
 
+DesktopSite::DesktopSite(std::filesystem::path settingsFile) : settingsFile_(std::move(settingsFile)) {
+  ReadSiteSettings(settingsFile_);
+}
+
 SiteConnection DesktopSite::Connect(const std::filesystem::path& scratchFolder) {
   if (!client_) client_ = std::make_unique<HttpClient>(ReadSiteSettings(settingsFile_));
   return {std::make_unique<ScratchFileSite>(*client_, scratchFolder), client_->Config()};

@@ -10,10 +10,11 @@ namespace kazerune::gui {
 
 // The disclosure site over HTTP. One client serves the whole life of the
 // program; it is made at the first run from the section "Site" of the
-// settings file.
+// settings file. A setting the program cannot start with is refused when the
+// object is made (BadSiteSetting, net/site_settings.h).
 class DesktopSite {
  public:
-  explicit DesktopSite(std::filesystem::path settingsFile) : settingsFile_(std::move(settingsFile)) {}
+  explicit DesktopSite(std::filesystem::path settingsFile);
 
   SiteConnection Connect(const std::filesystem::path& scratchFolder);
 

@@ -194,6 +194,7 @@ struct TransferSettings {
   const HttpTimeouts& timeouts;
   const TrustStore& trust;
   const std::optional<std::string>& postProxy;
+  const std::string& pageProxy;
   char* errorText;
 };
 
@@ -235,7 +236,8 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
         .Set(CURLOPT_POSTFIELDS, postBody->data())
         .Set(CURLOPT_HTTPHEADER, postHeaders);
   } else {
-    options.Set(CURLOPT_HTTPGET, 1L).Set(CURLOPT_PROXY, "");  // "": direct, whatever the environment says
+    // "": direct, whatever the environment says.
+    options.Set(CURLOPT_HTTPGET, 1L).Set(CURLOPT_PROXY, settings.pageProxy.c_str()).Set(CURLOPT_NOPROXY, "");
   }
   return options.Result();
 }
@@ -250,7 +252,10 @@ TransferError TransferErrorOf(CURL* curl, CURLcode code, const char* errorText) 
 }  // namespace
 
 HttpClient::HttpClient(SiteConfig config, HttpTimeouts timeouts)
-    : config_(std::move(config)), timeouts_(timeouts), postProxy_(SearchProxy(config_)) {
+    : config_(std::move(config)),
+      timeouts_(timeouts),
+      postProxy_(SearchProxy(config_)),
+      pageProxy_(config_.proxy.value_or("")) {
   InitialiseLibcurlOnce();
   handles_ = std::make_unique<Handles>(config_.caFile.empty() ? std::string() : Utf8Path(config_.caFile));
 }
@@ -288,7 +293,8 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   CURL* curl = handles_->easy.get();
   BodyFile body(file);
   const ResetAfterRequest reset(curl);
-  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_, handles_->errorText};
+  const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_, pageProxy_,
+                                  handles_->errorText};
   const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), body);
   if (set != CURLE_OK) {
     result.error = Failed(set, curl_easy_strerror(set));

@@ -58,7 +58,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // GET of a full http or https URL, always direct (no proxy).
+  // GET of a full http or https URL, through the proxy of the site's Proxy
+  // setting when it names one, else direct.
   HttpResult HttpGetToFile(const std::string& url, const std::filesystem::path& file);
   // POST of a form-urlencoded body to a path on the site's HTTPS host, as
   // HTTP/1.0 through the proxy that SearchProxy (net/proxy_choice.h) chose
@@ -76,6 +77,7 @@ class HttpClient {
   const SiteConfig config_;
   const HttpTimeouts timeouts_;
   const std::optional<std::string> postProxy_;
+  const std::string pageProxy_;  // the site's Proxy setting; "": direct
   std::unique_ptr<Handles> handles_;
   std::mutex oneAtATime_;
 };

@@ -7,7 +7,7 @@
 
 namespace kazerune {
 
-// The proxy of the search POST (every GET goes direct), as libcurl's proxy
+// The proxy of the search POST (a GET goes through the Proxy setting alone), as libcurl's proxy
 // option takes it: "host:port" or "scheme://host:port", or "" for a direct
 // connection; nothing when libcurl is to take it from the environment
 // (https_proxy, no_proxy and the rest).

@@ -1,6 +1,8 @@
 #include "net/site_settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "net/ini_section.h"
@@ -32,6 +34,23 @@ bool IsHost(std::string_view text) {
   return colon == std::string_view::npos || IsPort(text.substr(colon + 1));
 }
 
+// "host[:port]", or a URL of a proxy: "scheme://[user:password@]host[:port][/]".
+bool IsProxy(std::string_view text) {
+  const std::size_t schemeEnd = text.find("://");
+  if (schemeEnd == std::string_view::npos) return IsHost(text);
+  static constexpr std::string_view kSchemes[] = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
+  if (std::ranges::find(kSchemes, text.substr(0, schemeEnd)) == std::end(kSchemes)) return false;
+  std::string_view rest = text.substr(schemeEnd + 3);
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  const std::size_t at = rest.rfind('@');
+  if (at != std::string_view::npos) {
+    const std::string_view user = rest.substr(0, at);
+    if (user.find_first_of("/?#[] ") != std::string_view::npos) return false;
+    rest = rest.substr(at + 1);
+  }
+  return IsHost(rest);
+}
+
 bool ReadPause(std::string_view text, int& pauseMs) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -58,7 +77,15 @@ SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile) {
     config.caFile = settingsFile.parent_path() / PathFromUtf8(*caFile);
   }
   if (const std::string* pause = Value(values, "pausems")) ReadPause(*pause, config.pauseMs);
-  if (const auto proxy = values.find("proxy"); proxy != values.end()) config.proxy = proxy->second;
+  if (const auto proxy = values.find("proxy"); proxy != values.end()) {
+    if (!proxy->second.empty() && !IsProxy(proxy->second)) {
+      throw BadSiteSetting(
+          Utf8Path(settingsFile) + " の [Site] の Proxy= が正しくありません: " + proxy->second +
+          "\nホスト名:ポート番号 (例: proxy.example.jp:8080) か URL (例: http://proxy.example.jp:8080) "
+          "で指定してください。プロキシを使わないときは Proxy= を空にします。");
+    }
+    config.proxy = proxy->second;
+  }
   return config;
 }
 

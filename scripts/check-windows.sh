@@ -33,7 +33,7 @@ ln -s /usr/include/openssl/* "/usr/include/$multiarch/openssl/"* "$headers/opens
 
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror
        # as CMakeLists.txt defines them for Windows
-       -DUNICODE -D_UNICODE -DNOMINMAX
+       -DUNICODE -D_UNICODE -DNOMINMAX -DKAZERUNE_VERSION=\"0\"
        -I"$root" -isystem "$headers" -isystem "$qt")
 for module in "$qt"/Qt*; do flags+=(-isystem "$module"); done
 

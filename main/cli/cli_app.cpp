@@ -42,7 +42,12 @@ std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem:
 
 // The site settings of the settings file, overridden by the options.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  SiteConfig config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
+  SiteConfig config;
+  try {
+    config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
+  } catch (const BadSiteSetting& error) {
+    throw BadArguments(error.what());
+  }
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
   if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);

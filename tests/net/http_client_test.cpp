@@ -169,13 +169,14 @@ TEST_F(HttpClientTest, PostGoesThroughTheProxyOfTheEnvironment) {
   EXPECT_TRUE(site.Requests().empty());
 }
 
-// Against a proxy that answers nothing: a POST sent through it never arrives.
-TEST_F(HttpClientTest, ProxySettingDecidesThePostAndTheGetStaysDirect) {
+// Against a proxy that answers nothing: a request sent through it never
+// arrives. The setting decides the pages as well as the search.
+TEST_F(HttpClientTest, ProxySettingDecidesEveryRequest) {
   const std::string deadProxy = "http://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());
   const struct {
     const char* name;
     std::optional<std::string> setting, environmentProxy, environmentNoProxy;
-    bool postArrives;
+    bool arrives;
   } cases[] = {
       {"the setting names a proxy", deadProxy, std::nullopt, std::nullopt, false},
       {"the setting names a proxy, the environment exempts the site", deadProxy, std::nullopt, "127.0.0.1", false},
@@ -193,8 +194,8 @@ TEST_F(HttpClientTest, ProxySettingDecidesThePostAndTheGetStaysDirect) {
     SiteConfig config = site.Config();
     config.proxy = c.setting;
     HttpClient withSetting(config, TestTimeouts());
-    EXPECT_TRUE(withSetting.HttpGetToFile(HttpsUrl("/entry"), file).arrived);
-    EXPECT_EQ(withSetting.HttpPostToFile("&a=1", file, kSearchPath).arrived, c.postArrives);
+    EXPECT_EQ(withSetting.HttpGetToFile(HttpsUrl("/entry"), file).arrived, c.arrives);
+    EXPECT_EQ(withSetting.HttpPostToFile("&a=1", file, kSearchPath).arrived, c.arrives);
   }
 }
 

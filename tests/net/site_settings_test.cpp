@@ -1,5 +1,6 @@
 #include "net/site_settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "net/system_text.h"
@@ -83,6 +84,36 @@ TEST(SiteSettingsFileTest, ProxyCountsWheneverTheKeyIsThere) {
   for (const auto& c : cases) {
     WriteFileBytes(dir / "zrk.ini", c.ini);
     EXPECT_EQ(ReadSiteSettings(dir / "zrk.ini").proxy, c.proxy) << c.ini;
+  }
+}
+
+TEST(SiteSettingsFileTest, AProxyThatIsNeitherHostNorUrlIsRefusedNamingTheSetting) {
+  const struct {
+    const char* proxy;
+    bool accepted;
+  } cases[] = {
+      {"proxy.example.jp:8080", true},         {"10.0.0.1", true},
+      {"http://proxy.example.jp:8080/", true}, {"socks5h://user:secret@proxy.example.jp:1080", true},
+      {"proxy.example.jp:80a", false},         {"proxy.example.jp:0", false},
+      {"ftp://proxy.example.jp", false},       {"http://", false},
+      {"http://proxy.example.jp/path", false}, {"プロキシ:8080", false},
+      {"proxy example:8080", false},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxy);
+    WriteFileBytes(dir / "zrk.ini", std::string("[Site]\nProxy=") + c.proxy + "\n");
+    if (c.accepted) {
+      EXPECT_EQ(ReadSiteSettings(dir / "zrk.ini").proxy, c.proxy);
+      continue;
+    }
+    try {
+      ReadSiteSettings(dir / "zrk.ini");
+      ADD_FAILURE() << "accepted";
+    } catch (const BadSiteSetting& error) {
+      EXPECT_THAT(error.what(),
+                  ::testing::HasSubstr("の [Site] の Proxy= が正しくありません: " + std::string(c.proxy)));
+    }
   }
 }
 
