@@ -186,6 +186,7 @@ struct RefusedInsertTest : CityRefreshTest, ::testing::WithParamInterface<Refuse
 
 TEST_P(RefusedInsertTest, IsReportedOnceAndTheOtherMunicipalitiesAreStored) {
   const RefusedInsertCase& c = GetParam();
+  Run("DELETE FROM T01_CITY WHERE AreaID <> 13");
   if (!c.setup.empty()) Run(c.setup);
   Answer(13, TownObject("千代田区", "13101") + c.refused + TownObject("港区", "13103"));
   Answer(14, TownObject("横浜市", "14100"));
