@@ -188,7 +188,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
   // A run's status with the estimate of the time left.
-  void ShowRunStatus(const QString& status);
+  void ShowRunProgress(const QString& status);
   std::map<std::string, int> LastFacilityCounts(const RunInputs& inputs);
 
   // Shows a message of the window; true when the answer was Yes.

@@ -330,7 +330,7 @@ void MainWindow::StepProgress() {
 }
 
 void MainWindow::ShowStatus(const std::string& text) {
-  if (worker_) ShowRunStatus(QString::fromStdString(text));
+  if (worker_) ShowRunProgress(QString::fromStdString(text));
 }
 
 void MainWindow::EndRun(Worker& sender) {

@@ -12,7 +12,7 @@
 
 namespace kazerune::gui {
 
-void MainWindow::ShowRunStatus(const QString& status) {
+void MainWindow::ShowRunProgress(const QString& status) {
   const int seconds = flags_.secondsLeft;
   const QString timeLeft =
       seconds < 0 ? QString() : QStringLiteral("残り約 ") + QString::fromStdString(TimeLeftText(seconds));
