@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kazerune {
 
 struct RunContext;
@@ -7,5 +9,8 @@ struct RunContext;
 // Shows StatusCaption + " 取得中 " + FacilityIndex + "件/" + FacilityCount + "件"
 // in the status label, through Synchronize; the counters are read there.
 void ShowStatus(RunContext& run);
+
+// Shows the text in the status label, through Synchronize.
+void ShowStatusText(RunContext& run, const std::string& text);
 
 }  // namespace kazerune

@@ -6,7 +6,8 @@
 namespace kazerune {
 
 bool SiteUnreachable(const SiteAccess& site) {
-  return site.ResponsesReceived() == 0 || site.FailuresInARow() >= kFailuresInARowOfUnreachableSite;
+  return site.ResponsesReceived() == 0 || site.FailuresInARow() >= kFailuresInARowOfUnreachableSite ||
+         site.OutageOutlasted();
 }
 
 bool GiveUpOnUnreachableSite(RunContext& run) {

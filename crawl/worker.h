@@ -7,6 +7,8 @@
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
 #include "crawl/run_outcome.h"
+#include "crawl/hole_report.h"
+#include "net/clock.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
 #include "parse/csv_file.h"
@@ -22,6 +24,7 @@ struct RunEnvironment {
   SiteConfig config;                                    // the site's host, for the URLs
   std::filesystem::path scratchFile;                    // db/tmp.dat beside the executable
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
+  Clock& clock = DefaultClock();                        // for the pause before the holes are fetched again
 };
 
 // The worker of one run. Start() marks the run in progress and starts the
@@ -46,6 +49,8 @@ class Worker {
   const std::string& FailureMessage() const { return failure_; }
   // How the run ended; known once the thread has made its end-of-run call.
   RunOutcome Outcome() const { return outcome_; }
+  // The holes of the run's list: filled at its end, and left.
+  const HoleReport& Holes() const { return holes_; }
 
  private:
   void Execute();
@@ -56,6 +61,7 @@ class Worker {
   RunEnvironment environment_;
   StopRequest stop_;
   std::string failure_;
+  HoleReport holes_;
   RunOutcome outcome_ = RunOutcome::NoFacility;
   std::thread thread_;
 };

@@ -10,6 +10,7 @@
 
 #include "areas/area_database.h"
 #include "crawl/run_flags.h"
+#include "net/clock.h"
 #include "net/site_access.h"
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
@@ -44,6 +45,7 @@ struct WindowServices {
   SaveDialog& saveDialog;
   SiteFactory siteFactory;
   std::function<void(const QString& file)> openFile;  // with the desktop's program for its type
+  Clock& clock = DefaultClock();                      // of the runs' pauses
 };
 
 // The settings file, relative to the program folder.
@@ -155,6 +157,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void CompleteRun();
   void ShowOutcome(RunOutcome outcome);
   void OfferToOpenOutput();
+  void ReportHolesLeft();
   void AlertRunFailed();
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);

@@ -122,8 +122,9 @@ void MainWindow::StartWorker() {
   }
   const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
   SiteConnection site = services_.siteFactory(scratchFile);
-  auto worker =
-      std::make_unique<Worker>(*this, flags_, ReadRunInputs(), RunEnvironment{*site.access, site.config, scratchFile});
+  auto worker = std::make_unique<Worker>(
+      *this, flags_, ReadRunInputs(),
+      RunEnvironment{*site.access, site.config, scratchFile, CsvFile::WriteBytes, services_.clock});
   try {
     worker->Start();
   } catch (...) {
@@ -186,6 +187,9 @@ void MainWindow::ShowOutcome(RunOutcome outcome) {
     case RunOutcome::RowsWritten:
       OfferToOpenOutput();
       break;
+    case RunOutcome::Incomplete:
+      ReportHolesLeft();
+      break;
     case RunOutcome::NoFacility:
       Tell(QStringLiteral("該当する施設情報は見つかりませんでした。"), QStringLiteral("検索終了"), kNotice);
       break;
@@ -221,6 +225,17 @@ void MainWindow::OfferToOpenOutput() {
       Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
     }
   }
+}
+
+// A run that went through with holes left in its list: how many, how to
+// fetch them, and one line per hole as the detailed text.
+void MainWindow::ReportHolesLeft() {
+  const HoleReport& holes = retired_.thread->Holes();
+  QString lines;
+  for (const std::string& line : holes.lines) lines += QString::fromStdString(line) + QLatin1Char('\n');
+  AlertRunFailed();
+  Tell(QStringLiteral("取得できなかった事業所が %1 件あります。").arg(holes.Left()), QStringLiteral("取得終了"),
+       kNotice, ResumeNote(), lines);
 }
 
 // A run that the site ended early (no answer, or pages no longer understood):

@@ -20,6 +20,7 @@ struct CliOptions {
   bool newInfo = false;
   bool resume = false;             // continue the run recorded beside --out
   bool restart = false;            // start over although a run is recorded there
+  bool carryOn = false;            // --continue: resume a journal of the same selection, else start over
   int listAreasOf = 0;             // --list-areas N; 0: the prefectures
   std::vector<std::string> merge;  // --merge BASE NEW
   std::string xlsx;                // --xlsx FILE
@@ -27,6 +28,7 @@ struct CliOptions {
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
+  std::optional<std::string> maxOutage;  // minutes, checked with the site settings
 };
 
 // The parsed options, or the text to print and the exit code (help: 0, a

@@ -1,12 +1,21 @@
 #include "main/cli/cli_resume.h"
 
 #include "crawl/resume.h"
+#include "net/outage_policy.h"
 
 namespace kazerune {
 
 namespace {
 
 std::string JournalName(const CliOptions& options) { return ResumeJournalPath(options.out).string(); }
+
+// How long ago the journal beside the CSV file was last written.
+std::filesystem::file_time_type::duration JournalAge(const std::filesystem::path& csvFile) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(ResumeJournalPath(csvFile), error);
+  if (error) return std::filesystem::file_time_type::duration::max();
+  return std::filesystem::file_time_type::clock::now() - written;
+}
 
 // Each part of the selection counts only when its options were given.
 bool SelectionAgrees(const ResumeJournal& journal, const CliOptions& options, const RunInputs& fromOptions) {
@@ -36,6 +45,13 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
     return change + "\n--restart で最初から取得し直せます。";
   }
   return *inputs;
+}
+
+bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions) {
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(options.out);
+  if (!journal || !ResumeInputs(*journal, options.out) || !SameSelection(*journal, fromOptions)) return false;
+  if (journal->newInfo && JournalAge(options.out) > kNewInfoJournalMaxAge) return false;
+  return CsvChangeSince(*journal, options.out).empty();
 }
 
 std::string RefusalToStartOver(const CliOptions& options) {
