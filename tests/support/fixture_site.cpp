@@ -7,7 +7,8 @@
 // ports; SIGHUP has the page of the options below answer normally from then on.
 //
 // Options, for trying how a run deals with a troubled site:
-//   --all-towns     every town's search lists the facilities of 千代田区
+//   --all-towns     nothing left out, and every other town's search lists the
+//                   facilities of 千代田区
 //   --fail-first N  the facility page of 1310100029 answers 500 to its first N requests
 //   --rate-limit    that page answers its first request with 429 and "Retry-After: 2"
 //   --never         that page always answers 500
@@ -40,6 +41,7 @@ bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
   for (std::size_t index = 0; index < options.size(); ++index) {
     const std::string& option = options[index];
     if (option == "--all-towns") {
+      ServeWholeSitePages(site);
       site.AddPost("/sfkohyoout/COP000101E01.do", ReadFileBytes(TestData("pages/site/result_13101.html")));
     } else if (option == "--fail-first" && index + 1 < options.size()) {
       std::vector<SiteAnswer> answers(std::stoul(options[++index]), SiteAnswer{.status = 500});
