@@ -9,7 +9,7 @@ namespace kazerune {
 struct HoleReport {
   int filled = 0;                  // fetched again and patched in place
   std::vector<std::string> lines;  // one per hole left: its town, its URL and its cause
-  std::string causes;              // the causes of those left with their counts: "タイムアウト 2, ページのエラー 1"
+  std::string causes;  // the causes of those left with their counts: "タイムアウト 2, ページのエラー 1"
 
   int Left() const { return static_cast<int>(lines.size()); }
 };

@@ -45,7 +45,8 @@ void ServeWholeSite(LoopbackSite& site) {
 // The file with the site's host and port taken out: the page URLs of runs
 // over different sites then match.
 std::string WithoutHost(std::string csv, const std::string& host) {
-  for (std::size_t at = csv.find(host); at != std::string::npos; at = csv.find(host, at)) csv.replace(at, host.size(), "HOST");
+  for (std::size_t at = csv.find(host); at != std::string::npos; at = csv.find(host, at))
+    csv.replace(at, host.size(), "HOST");
   return csv;
 }
 
@@ -101,14 +102,15 @@ struct OutageRun {
     const std::string siteHost = site.HttpsHost();
     if (downFromTheStart) site.StopListening();
     const Clock::TimePoint start = clock.Now();
-    Worker worker(host, host.flags, inputs, RunEnvironment{access, config, dir / "tmp.dat", CsvFile::WriteBytes, clock});
+    Worker worker(host, host.flags, inputs,
+                  RunEnvironment{access, config, dir / "tmp.dat", CsvFile::WriteBytes, clock});
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd(60));
     worker.Wait();
     EXPECT_EQ(worker.FailureMessage(), "");
     if (downSince || downFromTheStart) site.ListenAgain();
-    return {worker.Outcome(), WithoutHost(ReadFileBytes(csv), siteHost), LoadResumeJournal(csv),
-            clock.Now() - start, worker.Holes()};
+    return {worker.Outcome(), WithoutHost(ReadFileBytes(csv), siteHost), LoadResumeJournal(csv), clock.Now() - start,
+            worker.Holes()};
   }
 };
 
@@ -158,14 +160,13 @@ TEST_P(OutageTest, RidesOutWhatTheBudgetAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, OutageTest,
-    ::testing::Values(
-        OutageCase{"HalfAMinuteAtTheEntryPage", 1, seconds(30), 30, RunOutcome::RowsWritten, false},
-        OutageCase{"FortyFiveSecondsMidRun", 5, seconds(45), 30, RunOutcome::RowsWritten, false},
-        OutageCase{"TwentyMinutesMidRun", 5, minutes(20), 30, RunOutcome::RowsWritten, false},
-        OutageCase{"BeforeTheLastPage", 13, minutes(3), 30, RunOutcome::RowsWritten, false},
-        OutageCase{"LongerThanTheBudget", 5, minutes(40), 30, RunOutcome::SiteUnreachable, true},
-        OutageCase{"BudgetOfNone", 5, seconds(45), 0, RunOutcome::SiteUnreachable, true},
-        OutageCase{"LongerThanALargerBudget", 9, minutes(100), 90, RunOutcome::SiteUnreachable, true}),
+    ::testing::Values(OutageCase{"HalfAMinuteAtTheEntryPage", 1, seconds(30), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"FortyFiveSecondsMidRun", 5, seconds(45), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"TwentyMinutesMidRun", 5, minutes(20), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"BeforeTheLastPage", 13, minutes(3), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"LongerThanTheBudget", 5, minutes(40), 30, RunOutcome::SiteUnreachable, true},
+                      OutageCase{"BudgetOfNone", 5, seconds(45), 0, RunOutcome::SiteUnreachable, true},
+                      OutageCase{"LongerThanALargerBudget", 9, minutes(100), 90, RunOutcome::SiteUnreachable, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A site that never answered is not waited for: its settings need fixing.
@@ -218,12 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{.status = 429, .headers = {{"Retry-After", "2"}}}, {.body = kPageBody}},
                    RunOutcome::RowsWritten,
                    0},
-        AnswerCase{"MaintenanceWithADate",
-                   kMiddlePage,
-                   {{.status = 503, .headers = {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}},
-                    {.body = kPageBody}},
-                   RunOutcome::RowsWritten,
-                   0},
+        AnswerCase{
+            "MaintenanceWithADate",
+            kMiddlePage,
+            {{.status = 503, .headers = {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}}, {.body = kPageBody}},
+            RunOutcome::RowsWritten,
+            0},
         AnswerCase{"EntryPageDownForFourRequests",
                    kEntryPath,
                    {{.status = 500},
@@ -234,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                    RunOutcome::RowsWritten,
                    0},
         AnswerCase{"NeverAnswers", kMiddlePage, {{.status = 500}}, RunOutcome::Incomplete, 0},
-        AnswerCase{"Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}},
-                   RunOutcome::Incomplete, 0}),
+        AnswerCase{
+            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutageRunTest, RetryAfterIsWaitedAndCapped) {
