@@ -7,14 +7,16 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 install(FILES ${KAZERUNE_AREA_DB} DESTINATION db)
+install(FILES ${KAZERUNE_GUIDE_HTML} DESTINATION .)
 
 if(NOT WIN32)
   install(TARGETS kazerune kazerune-cli RUNTIME DESTINATION .)
   return()
 endif()
 
-# The libraries are looked for beside Qt's (vcpkg keeps them all in one bin
-# folder) and in the folders of KAZERUNE_RUNTIME_DIRS.
+# The libraries are looked for beside Qt's (vcpkg and MSYS2 keep them all,
+# MSYS2 the compiler's runtime too, in one bin folder) and in the folders of
+# KAZERUNE_RUNTIME_DIRS.
 set(KAZERUNE_RUNTIME_DIRS "" CACHE PATH "More folders holding libraries that the program loads")
 install(TARGETS kazerune kazerune-cli RUNTIME_DEPENDENCY_SET kazerune_libraries RUNTIME DESTINATION .)
 install(RUNTIME_DEPENDENCY_SET kazerune_libraries
@@ -26,7 +28,8 @@ install(RUNTIME_DEPENDENCY_SET kazerune_libraries
 if(TARGET Qt6::windeployqt)
   set(KAZERUNE_WINDEPLOYQT $<TARGET_FILE:Qt6::windeployqt>)
 else()
-  find_program(KAZERUNE_WINDEPLOYQT windeployqt REQUIRED
+  # MSYS2 names Qt 6's tool windeployqt6.
+  find_program(KAZERUNE_WINDEPLOYQT NAMES windeployqt windeployqt6 REQUIRED
     HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/tools/Qt6/bin")
 endif()
 install(CODE "execute_process(

@@ -147,7 +147,7 @@ void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch) {
 
 void PauseBeforeRefetch(RunContext& run) {
   ShowStatusText(run, "取得できなかった事業所を取得し直す前に待っています。");
-  run.clock.SleepUnless(kPauseBeforeRefetch, run.stop.Poll());
+  run.clock.SleepUnless(policy::kPauseBeforeRefetch, run.stop.Poll());
 }
 
 void ReportHoles(RunContext& run, int filled, const std::vector<JournalHole>& left) {

@@ -6,7 +6,7 @@ class RunJournal;
 struct RunContext;
 
 // At the end of a run whose units are all finished: every hole of the
-// journal is fetched again once (after kPauseBeforeRefetch when the run
+// journal is fetched again once (after policy::kPauseBeforeRefetch when the run
 // searched units of its own, so that the site may recover). A facility whose
 // two pages now arrive gets its row in place of the row written without them;
 // a unit whose search now arrives, with every facility whole, gets its rows

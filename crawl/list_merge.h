@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace kazerune {
 
@@ -29,5 +30,8 @@ struct MergeCounts {
 // output cannot be written.
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,
                            const std::filesystem::path& out);
+
+// The merge's summary: "そのまま: N  置き換え: N  追加: N  計: N 行".
+std::string MergeSummary(const MergeCounts& counts);
 
 }  // namespace kazerune

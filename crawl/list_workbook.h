@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace kazerune {
 
@@ -22,8 +23,12 @@ struct WorkbookCounts {
 //
 // The workbook is written beside and renamed into place (see ReplaceFile).
 // Throws BadListFile (file name and line) when the input is not a CSV file of
-// a run, with nothing written; std::runtime_error when a value or the number
+// a run or is the workbook's own path, with nothing written; std::runtime_error when a value or the number
 // of rows is beyond what a sheet holds or the workbook cannot be written.
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx);
+
+// The workbook's summary: "行: N  リンク: N  出力: FILE", with the URLs left as
+// text before the output where there are any.
+std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem::path& xlsx);
 
 }  // namespace kazerune

@@ -40,6 +40,7 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
   const Page page = token ? run.site.Post(NewInfoFormBody(*token, std::stoi(number)), kNewInfoPath) : Page{};
   if (!page.arrived) RecordUnitHole(run);
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
+  state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);
     return;

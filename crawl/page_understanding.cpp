@@ -1,6 +1,7 @@
 #include "crawl/page_understanding.h"
 
 #include "crawl/run_context.h"
+#include "net/policy.h"
 
 namespace kazerune {
 
@@ -28,7 +29,8 @@ void PageUnderstanding::EntryPageRead(bool arrived, bool tokenFound) {
 }
 
 bool PageUnderstanding::Lost() const {
-  return unreadableFacilities_ >= kUnreadableFacilitiesInARow || tokenlessEntryPages_ >= kTokenlessEntryPagesInARow;
+  return unreadableFacilities_ >= policy::kUnreadableFacilitiesInARow ||
+         tokenlessEntryPages_ >= policy::kTokenlessEntryPagesInARow;
 }
 
 bool GiveUpOnUnreadablePages(RunContext& run) {

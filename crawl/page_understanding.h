@@ -6,13 +6,6 @@ namespace kazerune {
 
 struct RunContext;
 
-// Facilities in a row whose pages arrived but gave neither name nor office
-// number, after which the site's pages count as no longer understood.
-inline constexpr int kUnreadableFacilitiesInARow = 10;
-// Search entry pages in a row that arrived without a token, after which the
-// same holds.
-inline constexpr int kTokenlessEntryPagesInARow = 3;
-
 // Whether what both pages of a facility gave identifies it: its name
 // (field 0) or its office number (field 12).
 bool FacilityIdentified(const FacilityFields& fields);

@@ -8,6 +8,7 @@
 #include "crawl/services.h"
 #include "crawl/sha256_digest.h"
 #include "net/text_file.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -101,7 +102,7 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
     return std::nullopt;
   }
   RunInputs inputs;
-  inputs.outputPath = csvFile.string();
+  inputs.outputPath = csvFile;
   inputs.newInfo = journal.newInfo;
   inputs.servicesChecked = std::move(*services);
   inputs.areaMode = journal.areaMode;
@@ -119,7 +120,7 @@ std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::
                              : digest.Hex() != journal.sha256 ? "出力ファイルの中身が中断した時と違います"
                                                               : "";
   if (reason.empty()) return reason;
-  return reason + ": " + csvFile.string() + "\n続きからは再開できません (ファイルはそのままです)。";
+  return reason + ": " + Utf8Path(csvFile) + "\n続きからは再開できません (ファイルはそのままです)。";
 }
 
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile) {

@@ -13,6 +13,9 @@ struct RunFlags {
   std::atomic<bool> rowWritten{false};
   // Rows written by the current run, for progress displays.
   std::atomic<int> rowCount{0};
+  // The estimate of the seconds the run still needs (crawl/time_left.h);
+  // -1 while there is none.
+  std::atomic<int> secondsLeft{-1};
 };
 
 }  // namespace kazerune

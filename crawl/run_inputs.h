@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct RunInputs {
   // The journal of an interrupted run that this run continues; nothing for a
   // run from the start.
   std::optional<ResumeJournal> resumeFrom;
+  // The facilities that the last search of each town (by town code) with
+  // these services found, for the estimate of the time left.
+  std::map<std::string, int> lastFacilityCounts;
 };
 
 }  // namespace kazerune

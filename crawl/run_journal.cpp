@@ -1,11 +1,14 @@
 #include "crawl/run_journal.h"
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include "crawl/resume.h"
 #include "crawl/run_context.h"
 #include "net/text_file.h"
 #include "parse/facility_record.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -66,8 +69,10 @@ void RunJournal::Remove() const { RemoveResumeJournal(run_.inputs.outputPath); }
 void RunJournal::Save() {
   CsvFile& csv = run_.state.csv;
   csv.Sync();
+  errno = 0;
   if (!digest_.AddFileUpTo(csv.Path(), csv.Length())) {
-    throw std::runtime_error("CSVファイルを読み返せません: " + csv.Path().string());
+    throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(csv.Path()) + ": " +
+                             std::generic_category().message(errno != 0 ? errno : EIO));
   }
   journal_.length = csv.Length();
   journal_.sha256 = digest_.Hex();

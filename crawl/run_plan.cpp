@@ -37,13 +37,28 @@ bool SearchUnit(RunContext& run, const std::string& unit) {
   return RunGoesOn(run);
 }
 
+// The facility counts of the last searches of the units from `first` on;
+// none in new-information mode, whose lists change from day to day.
+std::vector<std::optional<int>> LastCounts(const RunContext& run, std::size_t first) {
+  std::vector<std::optional<int>> counts;
+  for (std::size_t index = first; index < run.state.units.size(); ++index) {
+    const std::string& unit = run.state.units[index];
+    const auto found = run.inputs.newInfo ? run.inputs.lastFacilityCounts.end()
+                                          : run.inputs.lastFacilityCounts.find(unit.substr(0, unit.find(',')));
+    counts.push_back(found == run.inputs.lastFacilityCounts.end() ? std::nullopt : std::optional<int>(found->second));
+  }
+  return counts;
+}
+
 void SearchUnits(RunContext& run, RunJournal& journal) {
   RunState& state = run.state;
   WorkerHost& host = run.host;
   const std::size_t first = journal.Start(state.units);
+  state.timeLeft.Plan(LastCounts(run, first));
   host.Synchronize([&] { host.InitProgress(static_cast<int>(state.units.size())); });
   if (first > 0) host.Synchronize([&] { host.ResumeProgress(static_cast<int>(first)); });
   for (std::size_t index = first; index < state.units.size(); ++index) {
+    state.timeLeft.UnitStarted();
     host.Synchronize([&] { host.StepProgress(); });
     state.unitIndex = index;
     state.unitHoles.clear();

@@ -66,6 +66,7 @@ void FetchFacility(RunContext& run, const std::string& link) {
   const PageArrival servicePage = ParseServiceDetail(run, link);
   if (facilityPage == PageArrival::Failed || servicePage == PageArrival::Failed) RecordFacilityHole(run);
   run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, run.state.fields);
+  run.state.timeLeft.FacilityDone();
 }
 
 bool FacilitiesShouldStop(const RunContext& run) {
@@ -80,6 +81,10 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   const Page result = token ? PostSearch(run.site, *token, townCode, serviceParameter) : Page{};
   if (!result.arrived) RecordUnitHole(run);
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
+  state.timeLeft.UnitListed(static_cast<int>(links.size()));
+  if (!result.lines.empty() && !run.stop.Requested()) {
+    run.host.Synchronize([&] { run.host.TownSearched(townCode, serviceParameter, static_cast<int>(links.size())); });
+  }
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);
     return;

@@ -7,6 +7,8 @@
 namespace kazerune {
 
 void ShowStatus(RunContext& run) {
+  const std::optional<double> secondsLeft = run.state.timeLeft.SecondsLeft();
+  run.flags.secondsLeft = secondsLeft ? static_cast<int>(*secondsLeft + 0.5) : -1;
   run.host.Synchronize([&run] {
     const RunState& state = run.state;
     run.host.ShowStatus(state.statusCaption + " 取得中 " + std::to_string(state.facilityIndex) + "件/" +

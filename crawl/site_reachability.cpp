@@ -1,12 +1,13 @@
 #include "crawl/site_reachability.h"
 
 #include "crawl/run_context.h"
+#include "net/policy.h"
 #include "net/site_access.h"
 
 namespace kazerune {
 
 bool SiteUnreachable(const SiteAccess& site) {
-  return site.ResponsesReceived() == 0 || site.FailuresInARow() >= kFailuresInARowOfUnreachableSite ||
+  return site.ResponsesReceived() == 0 || site.FailuresInARow() >= policy::kFailuresInARowOfUnreachableSite ||
          site.OutageOutlasted();
 }
 

@@ -5,13 +5,10 @@ namespace kazerune {
 class SiteAccess;
 struct RunContext;
 
-// Failed requests in a row after which the site counts as unreachable.
-inline constexpr int kFailuresInARowOfUnreachableSite = 10;
-
 // Whether the run should give up on the site, asked after a town or a
 // facility: no request of the run has had a response yet (so the first town
-// got none), the last kFailuresInARowOfUnreachableSite requests all failed, or
-// an outage outlasted its budget.
+// got none), the last policy::kFailuresInARowOfUnreachableSite requests all
+// failed, or an outage outlasted its budget.
 bool SiteUnreachable(const SiteAccess& site);
 
 // After a town or prefecture: when the site is unreachable, records it as

@@ -1,7 +1,6 @@
 #include "crawl/worker.h"
 
 #include <exception>
-#include <system_error>
 
 #include "crawl/run_context.h"
 #include "crawl/run_plan.h"
@@ -21,6 +20,7 @@ void Worker::Start() {
   flags_.running = true;
   flags_.rowWritten = false;
   flags_.rowCount = 0;
+  flags_.secondsLeft = -1;
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -30,9 +30,9 @@ void Worker::Wait() {
 
 void Worker::Execute() {
   RunState state;
-  state.scratchFile = environment_.scratchFile;
   state.csv.SetWriter(environment_.csvWriter);
-  RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_, environment_.clock};
+  state.timeLeft = TimeLeftEstimate(*environment_.clock, std::chrono::milliseconds(environment_.config.pauseMs));
+  RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_, *environment_.clock};
   environment_.site.WatchStopRequest(stop_);
   environment_.site.RideOutOutages(EntryPageUrl(environment_.config), [&run](const std::optional<OutageWait>& wait) {
     if (wait) {
@@ -58,8 +58,7 @@ void Worker::Execute() {
   } else {
     outcome_ = PlanOutcome(run);
   }
-  std::error_code ignored;
-  std::filesystem::remove(state.scratchFile, ignored);
+  environment_.outputLock.reset();
   flags_.running = false;
   host_.Synchronize([this] { host_.EndRun(*this); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -9,6 +9,7 @@
 #include "crawl/run_outcome.h"
 #include "crawl/hole_report.h"
 #include "net/clock.h"
+#include "net/output_lock.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
 #include "parse/csv_file.h"
@@ -22,15 +23,15 @@ class WorkerHost;
 struct RunEnvironment {
   SiteAccess& site;                                     // every request of the run
   SiteConfig config;                                    // the site's host, for the URLs
-  std::filesystem::path scratchFile;                    // db/tmp.dat beside the executable
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
-  Clock& clock = DefaultClock();                        // for the pause before the holes are fetched again
+  Clock* clock = &DefaultClock();                       // the pause before the holes are fetched again, the time left
+  std::unique_ptr<OutputLock> outputLock{};             // the output file's, taken before it was touched
 };
 
 // The worker of one run. Start() marks the run in progress and starts the
-// thread; the thread runs the plan, deletes the scratch file, clears running
-// and makes the end-of-run call, also when the run failed with an exception.
-// The destructor waits for the thread.
+// thread; the thread runs the plan, lets go of the output lock once the file
+// is closed, clears running and makes the end-of-run call, also when the run
+// failed with an exception. The destructor waits for the thread.
 class Worker {
  public:
   Worker(WorkerHost& host, RunFlags& flags, RunInputs inputs, RunEnvironment environment);

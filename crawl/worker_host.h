@@ -32,6 +32,10 @@ class WorkerHost {
   virtual void StepProgress() = 0;
   // The status label's text.
   virtual void ShowStatus(const std::string& text) = 0;
+  // A town's search with the service parameter (empty: every service) found
+  // this many facilities; a host with an area database keeps the count for
+  // the next run's estimate of the time left.
+  virtual void TownSearched(const std::string& /*townCode*/, const std::string& /*services*/, int /*facilities*/) {}
   // The end-of-run report; the worker's last call.
   virtual void EndRun(Worker& sender) = 0;
 };

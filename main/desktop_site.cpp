@@ -5,9 +5,9 @@
 
 namespace kazerune::gui {
 
-SiteConnection DesktopSite::Connect(const std::filesystem::path& scratchFile) {
+SiteConnection DesktopSite::Connect(const std::filesystem::path& scratchFolder) {
   if (!client_) client_ = std::make_unique<HttpClient>(ReadSiteSettings(settingsFile_));
-  return {std::make_unique<ScratchFileSite>(*client_, scratchFile), client_->Config()};
+  return {std::make_unique<ScratchFileSite>(*client_, scratchFolder), client_->Config()};
 }
 
 }  // namespace kazerune::gui

@@ -15,7 +15,7 @@ class DesktopSite {
  public:
   explicit DesktopSite(std::filesystem::path settingsFile) : settingsFile_(std::move(settingsFile)) {}
 
-  SiteConnection Connect(const std::filesystem::path& scratchFile);
+  SiteConnection Connect(const std::filesystem::path& scratchFolder);
 
  private:
   std::filesystem::path settingsFile_;

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "net/ini_section.h"
 #include "net/system_text.h"
+#include "net/text_file.h"
 #include "parse/file_path.h"
 #include "parse/text_routines.h"
 
@@ -94,11 +94,7 @@ class IniText {
   std::string Encoded(const std::string& utf8) const { return byteOrderMark_.empty() ? ToAnsiCodePage(utf8) : utf8; }
 
   std::vector<std::string> lines_;
-#ifdef _WIN32
-  std::string lineEnd_ = "\r\n";
-#else
-  std::string lineEnd_ = "\n";
-#endif
+  std::string lineEnd_ = std::string(SystemLineEnd());
   std::string byteOrderMark_;
 };
 
@@ -108,10 +104,7 @@ void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
                   const std::vector<std::pair<std::string, std::string>>& keys) {
   IniText text(file);
   for (const auto& [key, value] : keys) text.Set(section, key, value);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text.Text();
-  out.close();
-  if (!out) throw std::runtime_error("設定ファイルに書き込めません: " + Utf8Path(file));
+  WriteFileAtomically(file, text.Text());
 }
 
 }  // namespace kazerune::gui

@@ -16,8 +16,10 @@ namespace kazerune::gui {
 // for byte as it was, and so does the file's line end. The lines written are
 // in the file's encoding: the system's ANSI code page (net/system_text.h), or
 // UTF-8 when the file begins with a byte order mark; names and values are
-// given in UTF-8. A missing file is created. Throws std::runtime_error when
-// the file cannot be written.
+// given in UTF-8. A missing file is created. The new text is written beside
+// the file, reaches the disk and is renamed over it (WriteFileAtomically), so
+// that a crash or a power cut leaves the old file or the new one, whole.
+// Throws std::runtime_error when the file cannot be written.
 void WriteIniKeys(const std::filesystem::path& file, const std::string& section,
                   const std::vector<std::pair<std::string, std::string>>& keys);
 

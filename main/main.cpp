@@ -12,6 +12,7 @@
 #include "main/save_dialog.h"
 #include "main/single_instance.h"
 #include "main/main_window.h"
+#include "net/program_files.h"
 #include "net/program_folder.h"
 
 using namespace kazerune::gui;
@@ -36,13 +37,13 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path programFolder = kazerune::ProgramFolder();
     DesktopSaveDialog saveDialog;
-    DesktopSite site(programFolder / IniFileName);
-    MainWindow FrmMain({programFolder, messages, saveDialog,
-                        [&site](const std::filesystem::path& scratchFile) { return site.Connect(scratchFile); },
-                        OpenWithDefaultProgram});
+    DesktopSite site(programFolder / kazerune::kDataFolderName / kazerune::kSettingsFileName);
+    MainWindow window({programFolder, messages, saveDialog,
+                       [&site](const std::filesystem::path& scratchFolder) { return site.Connect(scratchFolder); },
+                       OpenWithDefaultProgram});
     // Ends the event loop without closing the window (no settings are saved).
-    QObject::connect(&FrmMain, &MainWindow::terminateRequested, &app, [] { QCoreApplication::exit(0); });
-    FrmMain.show();
+    QObject::connect(&window, &MainWindow::terminateRequested, &app, [] { QCoreApplication::exit(0); });
+    window.show();
     QApplication::exec();
   } catch (const std::exception& error) {
     messages.Show(nullptr, QString::fromUtf8(error.what()), QStringLiteral("Kazerune"), MsgOk | MsgIconError);

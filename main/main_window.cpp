@@ -8,12 +8,15 @@
 #include <QShowEvent>
 
 #include "main/message_helper.h"
+#include "net/program_files.h"
 #include "main/taskbar_progress.h"
+#include "net/program_folder.h"
+#include "parse/file_path.h"
 
 namespace kazerune::gui {
 
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), database_(ProgramFile("db/zrk_data.db")) {
+    : QWidget(parent), services_(std::move(services)), database_(DataFile(kAreaDatabaseFileName)) {
   CreateControls();
   Initialize();
 }
@@ -33,8 +36,8 @@ void MainWindow::Initialize() {
   databaseFound_ = std::filesystem::exists(database_.File());
 }
 
-std::filesystem::path MainWindow::ProgramFile(const char* relativePath) const {
-  return services_.programFolder / relativePath;
+std::filesystem::path MainWindow::DataFile(const char* name) const {
+  return services_.programFolder / kDataFolderName / PathFromUtf8(name);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -49,13 +52,19 @@ void MainWindow::FirstShown() {
 }
 
 void MainWindow::StartupCheck() {
-  if (databaseFound_) {
-    LoadSettings();
+  if (!databaseFound_) {
+    Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),
+         QStringLiteral("設定エラー"), MsgOk | MsgIconInformation | MsgTopmost);
+    emit terminateRequested();
     return;
   }
-  Tell(QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"), QStringLiteral("設定エラー"),
-       MsgOk | MsgIconInformation | MsgTopmost);
-  emit terminateRequested();
+  if (const std::string unwritable = UnwritableFolderMessage(services_.programFolder / kDataFolderName);
+      !unwritable.empty()) {
+    Tell(QString::fromStdString(unwritable), QStringLiteral("設定エラー"), MsgOk | MsgIconError | MsgTopmost);
+    emit terminateRequested();
+    return;
+  }
+  LoadSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

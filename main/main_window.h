@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -17,9 +18,11 @@
 #include "net/site_config.h"
 #include "parse/resume_journal.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 
@@ -35,8 +38,9 @@ struct SiteConnection {
   SiteConfig config;
 };
 
-// Makes the site access of a run, which stores its downloads in scratchFile.
-using SiteFactory = std::function<SiteConnection(const std::filesystem::path& scratchFile)>;
+// Makes the site access of a run, which stores its downloads in a scratch
+// file of its own in scratchFolder.
+using SiteFactory = std::function<SiteConnection(const std::filesystem::path& scratchFolder)>;
 
 // What the window works with besides its controls; the tests put doubles here.
 struct WindowServices {
@@ -47,9 +51,6 @@ struct WindowServices {
   std::function<void(const QString& file)> openFile;  // with the desktop's program for its type
   Clock& clock = DefaultClock();                      // of the runs' pauses
 };
-
-// The settings file, relative to the program folder.
-inline constexpr const char* IniFileName = "db/zrk.ini";
 
 // The main window: the selection of areas and services, the start and
 // cancelling of a run, and its progress and outcome. It is the worker's host:
@@ -75,6 +76,18 @@ class MainWindow : public QWidget, public WorkerHost {
   QCheckBox* newInfoCheck = nullptr;
   QProgressBar* progressBar = nullptr;
 
+  // The menu bar and its items.
+  QMenuBar* menuBar = nullptr;
+  QAction* convertToWorkbookAction = nullptr;
+  QAction* mergeNewInfoAction = nullptr;
+  QAction* workbookAfterRunAction = nullptr;  // checkable, kept in the settings
+  QAction* quitAction = nullptr;
+  QAction* checkSiteAction = nullptr;
+  QAction* refreshAreasAction = nullptr;
+  QAction* openSettingsAction = nullptr;
+  QAction* guideAction = nullptr;
+  QAction* aboutAction = nullptr;
+
   // Selection handlers.
   void AllAreasClicked();
   void AllServicesClicked();
@@ -93,6 +106,15 @@ class MainWindow : public QWidget, public WorkerHost {
   void RefreshAreasClicked();
   void RefreshAreasShortcut();
 
+  // Menu handlers.
+  void ConvertToWorkbookClicked();
+  void MergeNewInfoClicked();
+  void QuitClicked();
+  void CheckSiteClicked();
+  void OpenSettingsClicked();
+  void GuideClicked();
+  void AboutClicked();
+
   void ConfirmClose(bool& canClose);
 
   // The worker's host.
@@ -102,6 +124,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
+  void TownSearched(const std::string& townCode, const std::string& services, int facilities) override;
   void EndRun(Worker& sender) override;
 
  signals:
@@ -138,6 +161,10 @@ class MainWindow : public QWidget, public WorkerHost {
   class RefreshLock;
 
   void CreateControls();
+  void CreateMenu();
+  void SetMenuEnabled(bool enabled);
+  std::optional<QString> ChooseFileToRead(const QString& title);
+  bool ListCommandSucceeded(const std::function<void()>& command);
   void SetTabOrder();
   void ConnectHandlers();
   void Initialize();
@@ -151,17 +178,21 @@ class MainWindow : public QWidget, public WorkerHost {
   RunInputs ReadRunInputs() const;
   RunStart ChooseRunStart();
   QString ResumeNote() const;
-  void StartWorker();
+  void StartWorker(std::unique_ptr<OutputLock> outputLock);
   void ReleaseWorker();
   void JoinRetiredWorker();
   void CompleteRun();
   void ShowOutcome(RunOutcome outcome);
+  void WriteWorkbookAfterRun();
   void OfferToOpenOutput();
   void ReportHolesLeft();
   void AlertRunFailed();
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
+  // A run's status with the estimate of the time left.
+  void ShowRunStatus(const QString& status);
+  std::map<std::string, int> LastFacilityCounts(const RunInputs& inputs);
 
   // Shows a message of the window; true when the answer was Yes.
   bool Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString());
@@ -170,7 +201,8 @@ class MainWindow : public QWidget, public WorkerHost {
   // Runs a handler; an exception that escapes it is shown and the program goes on.
   void Guarded(const std::function<void()>& handler);
 
-  std::filesystem::path ProgramFile(const char* relativePath) const;
+  // A file of the program's data folder.
+  std::filesystem::path DataFile(const char* name) const;
 
   WindowServices services_;
   AreaDatabase database_;

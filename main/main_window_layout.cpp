@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -55,37 +56,45 @@ void MainWindow::CreateControls() {
   setWindowTitle(QStringLiteral("Kazerune"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
   setFont(WindowFont(12));
   // The check boxes are 12 pixels high; their indicator has to fit.
   setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }"));
 
-  allAreasCheck = Place(new QCheckBox(QStringLiteral("地域選択 :"), this), 14, 14, 77, 12);
-  areaCombo = Place(new QComboBox(this), 97, 10, 113, 20);
+  // The controls keep their places below the menu bar, in a client area of
+  // their own; the window grows by the menu's height.
+  auto* client = new QWidget(this);
+  allAreasCheck = Place(new QCheckBox(QStringLiteral("地域選択 :"), client), 14, 14, 77, 12);
+  areaCombo = Place(new QComboBox(client), 97, 10, 113, 20);
   areaCombo->addItem(QStringLiteral("（全都道府県）"));
   areaCombo->addItems(PrefectureItems());
   areaCombo->setMaxVisibleItems(20);
   areaCombo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   areaCombo->setCurrentIndex(0);
-  areaList = Place(MakeCheckList(this, PrefectureItems()), 10, 34, 200, 244);
-  newInfoCheck = Place(new QCheckBox(QStringLiteral("新着情報のみを取得する"), this), 14, 285, 155, 12);
-  allServicesCheck = Place(new QCheckBox(QStringLiteral("サービスの種類 :"), this), 223, 14, 110, 12);
-  serviceList = Place(MakeCheckList(this, ServiceItems()), 219, 34, 225, 324);
-  startButton = Place(new QPushButton(QStringLiteral("取得開始 (&R)"), this), 10, 305, 100, 26);
-  clearButton = Place(new QPushButton(QStringLiteral("クリア (&C)"), this), 111, 305, 99, 26);
-  cancelButton = Place(new QPushButton(QStringLiteral("キャンセル (&C)"), this), 10, 332, 200, 26);
+  areaList = Place(MakeCheckList(client, PrefectureItems()), 10, 34, 200, 244);
+  newInfoCheck = Place(new QCheckBox(QStringLiteral("新着情報のみを取得する"), client), 14, 285, 155, 12);
+  allServicesCheck = Place(new QCheckBox(QStringLiteral("サービスの種類 :"), client), 223, 14, 110, 12);
+  serviceList = Place(MakeCheckList(client, ServiceItems()), 219, 34, 225, 324);
+  startButton = Place(new QPushButton(QStringLiteral("取得開始 (&R)"), client), 10, 305, 100, 26);
+  clearButton = Place(new QPushButton(QStringLiteral("クリア (&C)"), client), 111, 305, 99, 26);
+  cancelButton = Place(new QPushButton(QStringLiteral("キャンセル (&C)"), client), 10, 332, 200, 26);
   cancelButton->setEnabled(false);
-  progressBar = Place(new QProgressBar(this), 0, kClientHeight - 16, kClientWidth, 16);
+  progressBar = Place(new QProgressBar(client), 0, kClientHeight - 16, kClientWidth, 16);
   progressBar->setRange(0, 100);
   progressBar->setValue(0);
   progressBar->setTextVisible(false);
   // The city-table refresh button: never shown, never enabled.
-  refreshAreasButton = Place(new QPushButton(QStringLiteral("ｴﾘｱ"), this), 411, 11, 33, 17);
+  refreshAreasButton = Place(new QPushButton(QStringLiteral("ｴﾘｱ"), client), 411, 11, 33, 17);
   refreshAreasButton->setEnabled(false);
   refreshAreasButton->setVisible(false);
-  statusLabel = new QLabel(this);
+  statusLabel = new QLabel(client);
   statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetStatusText(QStringLiteral("　　　"));
+
+  CreateMenu();
+  const int menuHeight = menuBar->sizeHint().height();
+  menuBar->setGeometry(0, 0, kClientWidth, menuHeight);
+  client->setGeometry(0, menuHeight, kClientWidth, kClientHeight);
+  setFixedSize(kClientWidth, kClientHeight + menuHeight);
 
   SetTabOrder();
   ConnectHandlers();

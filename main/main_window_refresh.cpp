@@ -10,6 +10,8 @@
 #include "areas/prefectures.h"
 #include "main/message_helper.h"
 #include "main/main_window.h"
+#include "main/refresh_lock.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -40,24 +42,6 @@ class MainWindow::CityRefreshDisplay final : public CityRefreshObserver {
   MainWindow& window_;
 };
 
-// Locks the window's controls while the refresh runs, and unlocks them after.
-class MainWindow::RefreshLock {
- public:
-  explicit RefreshLock(MainWindow& window) : window_(window) {
-    window_.refreshing_ = true;
-    window_.SetSelectionEnabled(false);
-    window_.cancelButton->setEnabled(false);
-  }
-  ~RefreshLock() {
-    window_.refreshing_ = false;
-    window_.SetSelectionEnabled(true);
-    window_.NewInfoClicked();  // the services stay locked while 新着情報のみ is ticked
-  }
-
- private:
-  MainWindow& window_;
-};
-
 void MainWindow::RefreshAreasShortcut() {
   if (cancelButton->isEnabled() || worker_ || refreshing_) return;
   if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion))
@@ -66,16 +50,13 @@ void MainWindow::RefreshAreasShortcut() {
 }
 
 void MainWindow::RefreshAreasClicked() {
-  const std::filesystem::path scratchFile = ProgramFile("tmp.dat");
   CityRefreshResult result;
   {
     RefreshLock lock(*this);
-    SiteConnection site = services_.siteFactory(scratchFile);
+    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
     CityRefreshDisplay display(*this);
     result = RefreshCityTable(database_, *site.access, site.config, display);
   }
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   if (result.Succeeded()) {
     Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
   } else {

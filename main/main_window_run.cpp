@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include "main/save_dialog.h"
 #include "main/main_window.h"
 #include "main/taskbar_progress.h"
+#include "net/output_lock.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 
 namespace kazerune::gui {
@@ -71,6 +74,13 @@ void MainWindow::StartClicked() {
       {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)|*.csv"), outputFile_});
   if (!chosen) return;
   outputFile_ = WithCsvExtension(*chosen);
+  std::unique_ptr<OutputLock> outputLock;
+  try {
+    outputLock = std::make_unique<OutputLock>(LocalPath(outputFile_));
+  } catch (const OutputBusy& busy) {
+    Tell(QString::fromUtf8(busy.what()), QStringLiteral("Error"), kNotice);
+    return;
+  }
   const RunStart start = ChooseRunStart();
   if (start == RunStart::None) return;
   if (start == RunStart::Fresh) {
@@ -89,7 +99,7 @@ void MainWindow::StartClicked() {
   repaint();
   if (worker_) return;
   try {
-    StartWorker();
+    StartWorker(std::move(outputLock));
   } catch (...) {
     mode_ = Mode::Cancelled;
     CompleteRun();
@@ -113,18 +123,21 @@ RunInputs MainWindow::ReadRunInputs() const {
 }
 
 // A worker let go of earlier is waited for first: one run at a time. A close
-// confirmed meanwhile ends the program instead.
-void MainWindow::StartWorker() {
+// confirmed meanwhile ends the program instead. The run holds the lock on its
+// output file until its end.
+void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   JoinRetiredWorker();
   if (mode_ != Mode::Running) {
     CompleteRun();
     return;
   }
-  const std::filesystem::path scratchFile = ProgramFile("db/tmp.dat");
-  SiteConnection site = services_.siteFactory(scratchFile);
+  SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
+  RunInputs inputs = ReadRunInputs();
+  inputs.lastFacilityCounts = LastFacilityCounts(inputs);
   auto worker = std::make_unique<Worker>(
-      *this, flags_, ReadRunInputs(),
-      RunEnvironment{*site.access, site.config, scratchFile, CsvFile::WriteBytes, services_.clock});
+      *this, flags_, std::move(inputs),
+      RunEnvironment{
+          .site = *site.access, .config = site.config, .clock = &services_.clock, .outputLock = std::move(outputLock)});
   try {
     worker->Start();
   } catch (...) {
@@ -175,7 +188,10 @@ void MainWindow::CompleteRun() {
     if (mode_ == Mode::Running || outcome == RunOutcome::Failed) ShowOutcome(outcome);
   }
   mode_ = Mode::Idle;
-  if (taskbarReady_) SetTaskbarProgressState(TaskbarState::None);
+  if (taskbarReady_) {
+    SetTaskbarProgressState(TaskbarState::None);
+    SetTaskbarToolTip(QString());
+  }
   SetStatusText(QString());
   progressBar->setValue(0);
   SetSelectionEnabled(true);
@@ -185,6 +201,7 @@ void MainWindow::CompleteRun() {
 void MainWindow::ShowOutcome(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::RowsWritten:
+      if (workbookAfterRunAction->isChecked()) WriteWorkbookAfterRun();
       OfferToOpenOutput();
       break;
     case RunOutcome::Incomplete:
@@ -261,6 +278,7 @@ void MainWindow::SetSelectionEnabled(bool enabled) {
     control->setEnabled(enabled);
   }
   cancelButton->setEnabled(!enabled);
+  SetMenuEnabled(enabled);
 }
 
 // The window lets go of the current worker ("worker_ = null"); it is kept
@@ -327,13 +345,14 @@ void MainWindow::StepProgress() {
 }
 
 void MainWindow::ShowStatus(const std::string& text) {
-  if (worker_) SetStatusText(QString::fromStdString(text));
+  if (worker_) ShowRunStatus(QString::fromStdString(text));
 }
 
 void MainWindow::EndRun(Worker& sender) {
   if (&sender == worker_.get()) Guarded([this] { CancelClicked(); });
   if (&sender == retired_.thread.get()) {
     retired_.reported = true;
+    retired_.site.reset();  // the run is over: its scratch file goes
     emit retiredWorkerReported();
   }
 }

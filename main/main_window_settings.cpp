@@ -1,11 +1,13 @@
 // The last selection, kept in the section "Config" of db/zrk.ini: the combo
 // index ("AreaSel") and one character "1" or "0" per item of the area list
-// ("AreaSelect") and of the service list ("ItemSelect").
+// ("AreaSelect") and of the service list ("ItemSelect"); and whether a run
+// also writes its workbook ("MakeWorkbook", "1" or "0").
 
 #include <charconv>
 #include <map>
 #include <string>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -13,6 +15,7 @@
 #include "main/ini_writer.h"
 #include "main/main_window.h"
 #include "net/ini_section.h"
+#include "net/program_files.h"
 
 namespace kazerune::gui {
 
@@ -79,13 +82,14 @@ void RestoreTicks(const std::string& ticks, QCheckBox& box, CheckListBox& list) 
 }  // namespace
 
 void MainWindow::LoadSettings() {
-  const std::filesystem::path file = ProgramFile(IniFileName);
+  const std::filesystem::path file = DataFile(kSettingsFileName);
   if (!std::filesystem::exists(file)) {
     if (serviceList->Count() > 0) serviceList->SetItemIndex(0);
     if (areaList->Count() > 0) areaList->SetItemIndex(0);
     return;
   }
   const std::map<std::string, std::string> config = ReadIniSection(file, kSection);
+  workbookAfterRunAction->setChecked(Value(config, "makeworkbook") == "1");
   RestoreTicks(Value(config, "itemselect"), *allServicesCheck, *serviceList);
   // The cities go in before their ticks are laid over them.
   const int areaSel = IntegerOf(Value(config, "areasel"));
@@ -98,12 +102,13 @@ void MainWindow::LoadSettings() {
 
 // Nothing is written when the db folder is missing; it is never created.
 void MainWindow::SaveSettings() {
-  const std::filesystem::path file = ProgramFile(IniFileName);
+  const std::filesystem::path file = DataFile(kSettingsFileName);
   if (!std::filesystem::is_directory(file.parent_path())) return;
   WriteIniKeys(file, kSection,
                {{"AreaSel", std::to_string(areaCombo->currentIndex())},
                 {"AreaSelect", TickString(*areaList)},
-                {"ItemSelect", TickString(*serviceList)}});
+                {"ItemSelect", TickString(*serviceList)},
+                {"MakeWorkbook", workbookAfterRunAction->isChecked() ? "1" : "0"}});
 }
 
 }  // namespace kazerune::gui

@@ -22,8 +22,10 @@ QString DialogFilter(const QString& pairs) {
 }  // namespace
 
 std::optional<QString> DesktopSaveDialog::Execute(QWidget* owner, const SaveDialogRequest& request) {
-  const QString chosen =
-      QFileDialog::getSaveFileName(owner, request.title, request.fileName, DialogFilter(request.filter));
+  const QString filter = DialogFilter(request.filter);
+  const QString chosen = request.choice == FileChoice::Open
+                             ? QFileDialog::getOpenFileName(owner, request.title, request.fileName, filter)
+                             : QFileDialog::getSaveFileName(owner, request.title, request.fileName, filter);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }

@@ -8,17 +8,22 @@ class QWidget;
 
 namespace kazerune::gui {
 
-// The save dialog of a run: its title, its file types ("Description|pattern"
-// pairs, separated by "|") and the file name it starts with. The dialog
-// itself asks before an existing file is replaced.
+// Whether the dialog asks for a file to write or for an existing file to read.
+enum class FileChoice { Save, Open };
+
+// A file dialog: its title, its file types ("Description|pattern" pairs,
+// separated by "|") and the file name it starts with. The save dialog itself
+// asks before an existing file is replaced.
 struct SaveDialogRequest {
   QString title;
   QString filter;
   QString fileName;
+  FileChoice choice = FileChoice::Save;
 };
 
-// The dialog that asks where the CSV file goes; the tests put a scripted one
-// in its place.
+// The dialog that asks where a file goes (the CSV file of a run, a workbook,
+// a merged list) or which file to read; the tests put a scripted one in its
+// place.
 class SaveDialog {
  public:
   virtual ~SaveDialog() = default;

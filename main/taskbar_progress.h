@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QString;
 class QWidget;
 
 namespace kazerune::gui {
@@ -19,5 +20,8 @@ bool InitializeTaskbarAPI(QWidget& window);
 void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total);
 // TaskbarState::None takes the progress off the button.
 void SetTaskbarProgressState(TaskbarState state);
+// The button's tooltip; empty gives back the window's title. The launcher
+// entry of Linux desktops has none.
+void SetTaskbarToolTip(const QString& text);
 
 }  // namespace kazerune::gui

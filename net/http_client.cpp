@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,18 +14,24 @@ namespace kazerune {
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
 constexpr const char* kPostAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 constexpr const char* kPostContentType = "Content-Type: application/x-www-form-urlencoded";
-constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
+// A libcurl built with several TLS back ends (MSYS2's has OpenSSL and
+// Schannel) is asked for OpenSSL, whose SSL_CTX the trust store fills; one
+// built with OpenSSL alone is left as it is.
+CURLcode InitialiseLibcurl() {
+  curl_global_sslset(CURLSSLBACKEND_OPENSSL, nullptr, nullptr);
+  return curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
 void InitialiseLibcurlOnce() {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode initialised = InitialiseLibcurl();
   if (initialised != CURLE_OK) throw std::runtime_error(curl_easy_strerror(initialised));
 }
 
@@ -95,26 +102,38 @@ class BodyFile {
   static std::size_t Write(char* data, std::size_t, std::size_t count, void* self) {
     auto& file = *static_cast<BodyFile*>(self);
     if (!file.stream_ && !file.Open()) return 0;  // libcurl ends the transfer with a write error
-    return std::fwrite(data, 1, count, file.stream_);
+    errno = 0;
+    const std::size_t written = std::fwrite(data, 1, count, file.stream_);
+    if (written < count) file.KeepReason();
+    return written;
   }
 
   // Closes the file; true when the body is complete and stored.
   bool Finish(bool complete) {
     if (complete && !stream_ && !Open()) return false;
     if (!stream_) return false;
+    errno = 0;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
+    if (!closed) KeepReason();
     return complete && closed;
   }
 
+  // The system's reason when the file could not be made or written.
+  const std::error_code& Error() const { return error_; }
+
  private:
   bool Open() {
+    errno = 0;
     stream_ = OpenFile(path_, "wb");
+    if (!stream_) KeepReason();
     return stream_ != nullptr;
   }
+  void KeepReason() { error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category()); }
 
   const std::filesystem::path& path_;
   std::FILE* stream_ = nullptr;
+  std::error_code error_;
 };
 
 // Hands the client's trusted certificates to a new TLS connection.
@@ -186,11 +205,11 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_SHARE, settings.share)
       .Set(CURLOPT_ERRORBUFFER, settings.errorText)
       .Set(CURLOPT_COOKIEFILE, "")  // cookie engine on, cookies kept in the share
-      .Set(CURLOPT_USERAGENT, kUserAgent)
+      .Set(CURLOPT_USERAGENT, policy::kUserAgent)
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
       .Set(CURLOPT_FOLLOWLOCATION, 1L)
       .Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
-      .Set(CURLOPT_MAXREDIRS, kMaxRedirects)
+      .Set(CURLOPT_MAXREDIRS, policy::kMaxRedirects)
       .Set(CURLOPT_SSL_VERIFYPEER, 1L)
       .Set(CURLOPT_SSL_VERIFYHOST, 2L)
       // libcurl reads no certificates itself; the client's store, read once,
@@ -254,6 +273,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   std::error_code removeError;
   std::filesystem::remove(file, removeError);
   if (removeError) {  // an earlier answer would stay behind
+    result.fileError = removeError;
     result.error = Failed(CURLE_WRITE_ERROR, "the target file could not be removed: " + removeError.message());
     return result;
   }
@@ -282,6 +302,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
     result.retryAfter = std::chrono::seconds(retryAfter);
   }
   result.arrived = body.Finish(transfer == CURLE_OK);
+  result.fileError = body.Error();
   if (transfer != CURLE_OK) {
     result.error = TransferErrorOf(curl, transfer, handles_->errorText);
   } else if (!result.arrived) {

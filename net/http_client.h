@@ -6,16 +6,18 @@
 #include <optional>
 #include <mutex>
 #include <string>
+#include <system_error>
 
+#include "net/policy.h"
 #include "net/site_config.h"
 
 namespace kazerune {
 
 // When a request is given up.
 struct HttpTimeouts {
-  std::chrono::milliseconds connect{30'000};  // to set up the connection (TLS included)
-  std::chrono::seconds lowSpeedTime{60};      // below 1 byte/s for this long
-  std::chrono::milliseconds total{300'000};   // the whole request, redirects included
+  std::chrono::milliseconds connect = policy::kConnectTimeout;  // to set up the connection (TLS included)
+  std::chrono::seconds lowSpeedTime = policy::kLowSpeedTime;    // below 1 byte/s for this long
+  std::chrono::milliseconds total = policy::kRequestTimeout;    // the whole request, redirects included
 };
 
 // Why a transfer did not complete.
@@ -34,6 +36,9 @@ struct HttpResult {
   // The wait that a Retry-After header asked for (seconds or an HTTP date);
   // zero when there was none, it could not be read or it lies in the past.
   std::chrono::seconds retryAfter{0};
+  // Why the target file could not be removed, made or written: the request
+  // then failed on this side, whatever the site answered.
+  std::error_code fileError;
 };
 
 // The two blocking requests to the disclosure site. The object holds what

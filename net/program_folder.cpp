@@ -1,41 +1,29 @@
 #include "net/program_folder.h"
 
-#include <stdexcept>
+#include <cstdio>
+#include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <string>
-#endif
+#include "parse/file_path.h"
 
 namespace kazerune {
 
-#ifdef _WIN32
-
-// The buffer grows until the whole name fits: a path may be longer than
-// MAX_PATH.
-std::filesystem::path ProgramFolder() {
-  std::wstring name(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) throw std::runtime_error("実行ファイルの場所がわかりません");
-    if (length < name.size()) {
-      name.resize(length);
-      return std::filesystem::path(name).parent_path();
-    }
-    name.resize(name.size() * 2);
-  }
+bool FolderIsWritable(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / "kazerune-write-check.tmp";
+  std::FILE* file = OpenFile(probe, "wb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  return true;
 }
 
-#else
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw std::runtime_error("実行ファイルの場所がわかりません");
-  return executable.parent_path();
+std::string UnwritableFolderMessage(const std::filesystem::path& folder,
+                                    const std::function<bool(const std::filesystem::path&)>& canWrite) {
+  if (canWrite(folder)) return {};
+  return "プログラムのフォルダに書き込めません: " + Utf8Path(folder) +
+         "\n設定と取得中の一時ファイルをここに保存するため、このままでは取得できません。"
+         "\nC:\\Program Files の中などの書き込みのできない場所ではなく、ドキュメントの中や C:\\Kazerune "
+         "など、書き込みのできるフォルダに ZIP ファイルを展開し直してください。";
 }
-
-#endif
 
 }  // namespace kazerune

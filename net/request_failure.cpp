@@ -2,18 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <cerrno>
+#include "net/socket_error.h"
 
 namespace kazerune {
 
 namespace {
-
-// The system's error number of a refused connection, as libcurl reports it.
-#ifdef _WIN32
-constexpr long kConnectionRefused = 10061;  // WSAECONNREFUSED
-#else
-constexpr long kConnectionRefused = ECONNREFUSED;
-#endif
 
 constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
     "名前解決",       "接続拒否",     "接続不可",     "証明書",         "タイムアウト",
@@ -37,8 +30,8 @@ FailureCause CauseOf(const HttpResult& result) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return FailureCause::HostNotFound;
     case CURLE_COULDNT_CONNECT:
-      return result.error.systemError == kConnectionRefused ? FailureCause::ConnectionRefused
-                                                            : FailureCause::NoConnection;
+      return result.error.systemError == ConnectionRefusedError() ? FailureCause::ConnectionRefused
+                                                                  : FailureCause::NoConnection;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:

@@ -1,12 +1,15 @@
 #include "net/scratch_file_site.h"
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <chrono>
+#include <stdexcept>
+#include <system_error>
 
-#include "net/outage_policy.h"
+#include "net/policy.h"
 #include "net/stop_request.h"
 #include "net/text_file.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -15,8 +18,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The waits before the second and the third attempt.
-constexpr std::array<milliseconds, 2> kRetryWaits = {milliseconds(2'000), milliseconds(5'000)};
 // How often a wait tells how long it still lasts.
 constexpr milliseconds kWaitReportStep(1'000);
 
@@ -40,21 +41,30 @@ bool PageRefused(const HttpResult& result) {
 // The wait before the n-th try of an outage (from 0), or what the answer's
 // Retry-After asked for.
 milliseconds OutageWaitBefore(std::size_t tryIndex, const HttpResult& failed) {
-  if (AsksToWait(failed) && failed.retryAfter > seconds(0)) return std::min(failed.retryAfter, kRetryAfterCap);
-  return tryIndex < kOutageWaitSeries.size() ? kOutageWaitSeries[tryIndex] : kOutageWaitAfterSeries;
+  if (AsksToWait(failed) && failed.retryAfter > seconds(0)) return std::min(failed.retryAfter, policy::kRetryAfterCap);
+  return tryIndex < policy::kOutageWaitSeries.size() ? policy::kOutageWaitSeries[tryIndex]
+                                                     : policy::kOutageWaitAfterSeries;
 }
 
 }  // namespace
 
-ScratchFileSite::ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock)
-    : client_(client), scratchFile_(std::move(scratchFile)), clock_(clock) {}
+ScratchFileSite::ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock)
+    : client_(client), scratchFile_(scratchFolder), clock_(clock) {}
 
 Page ScratchFileSite::Get(const std::string& url) {
-  return Fetch([&] { return client_.HttpGetToFile(url, scratchFile_); });
+  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path())); });
 }
 
 Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
-  return Fetch([&] { return client_.HttpPostToFile(body, scratchFile_, path); });
+  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path)); });
+}
+
+HttpResult ScratchFileSite::Stored(HttpResult result) const {
+  if (result.fileError) {
+    throw std::runtime_error("一時ファイルに書き込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
+                             result.fileError.message());
+  }
+  return result;
 }
 
 void ScratchFileSite::RideOutOutages(std::string probeUrl, WaitReport report) {
@@ -84,7 +94,7 @@ HttpResult ScratchFileSite::Try(const std::function<HttpResult()>& attempt) {
 
 HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()>& attempt) {
   HttpResult result = Try(attempt);
-  for (const milliseconds wait : kRetryWaits) {
+  for (const milliseconds wait : policy::kRetryWaits) {
     if (!WorthRetrying(result) || Stopped()) break;
     clock_.SleepUnless(wait, [this] { return Stopped(); });
     if (Stopped()) break;
@@ -97,8 +107,8 @@ HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()
 // wait, the pages have failed one after another, or the light request gets
 // no answer either.
 bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
-  if (AsksToWait(failed) || failuresInARow_ + 1 >= kFailingPagesOfTroubledSite) return true;
-  return !Answered(Try([this] { return client_.HttpGetToFile(probeUrl_, scratchFile_); }));
+  if (AsksToWait(failed) || failuresInARow_ + 1 >= policy::kFailingPagesOfTroubledSite) return true;
+  return !Answered(Try([this] { return Stored(client_.HttpGetToFile(probeUrl_, scratchFile_.Path())); }));
 }
 
 // Tries the request again with growing waits while the site seems down, until
@@ -142,7 +152,11 @@ bool ScratchFileSite::Stopped() const { return stop_ != nullptr && stop_->Reques
 
 Page ScratchFileSite::PageOfTheScratchFile() {
   if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
-  ReadFileInto(scratchFile_, *body_);
+  errno = 0;
+  if (!ReadFileInto(scratchFile_.Path(), *body_)) {
+    throw std::runtime_error("一時ファイルを読み込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
+                             std::generic_category().message(errno != 0 ? errno : EIO));
+  }
   return {true, PageLines::OfText(body_)};
 }
 

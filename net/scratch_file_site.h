@@ -10,22 +10,28 @@
 #include "net/clock.h"
 #include "net/http_client.h"
 #include "net/request_failure.h"
+#include "net/scratch_file.h"
 
 namespace kazerune {
 
 // The disclosure site as one run sees it: every request is stored in the
-// scratch file, followed by the configured pause, and read back as lines.
+// run's own scratch file (net/scratch_file.h) in the folder given, followed
+// by the configured pause, and read back as lines.
 // A request that gets no response or a 5xx answer (but 503) is tried again up
 // to two more times, after 2 s and then 5 s. Once outages are ridden out (see
 // SiteAccess::RideOutOutages), a request that still fails is tried again with
-// the waits of net/outage_policy.h (a 429 or 503 answer at once, after the
-// wait its Retry-After asks for, capped). A request that fails in the end
-// counts as failed and gives no lines, as does any other answer of 400 or
-// above; its cause is counted and the last one kept. Requests go strictly
-// one at a time. Make one per run: the counts are the run's.
+// the waits of net/policy.h (a 429 or 503 answer at once, after the wait its
+// Retry-After asks for, capped). A request that fails in the end counts as
+// failed and gives no lines, as does any other answer of 400 or above; its
+// cause is counted and the last one kept. Requests go strictly one at a time.
+// Make one per run: the counts are the run's.
+// A scratch file that cannot be written or read back is no failure of the
+// site: the request throws std::runtime_error naming the file and the
+// system's reason.
 class ScratchFileSite final : public SiteAccess {
  public:
-  ScratchFileSite(HttpClient& client, std::filesystem::path scratchFile, Clock& clock = DefaultClock());
+  // Throws std::runtime_error when no scratch file can be made in the folder.
+  ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock = DefaultClock());
 
   Page Get(const std::string& url) override;
   Page Post(const std::string& body, const std::string& path) override;
@@ -37,6 +43,7 @@ class ScratchFileSite final : public SiteAccess {
   bool OutageOutlasted() const override { return outlasted_; }
   // Requests of this run that failed (after their retries), by cause.
   const FailureTally& Failures() const { return failures_; }
+  const std::filesystem::path& ScratchPath() const { return scratchFile_.Path(); }
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
@@ -46,11 +53,12 @@ class ScratchFileSite final : public SiteAccess {
   HttpResult RideOut(const std::function<HttpResult()>& attempt, HttpResult failed);
   bool WaitBeforeRetry(FailureCause cause, std::chrono::milliseconds wait);
   bool Stopped() const;
+  HttpResult Stored(HttpResult result) const;
   Page PageOfTheScratchFile();
   void Pause();
 
   HttpClient& client_;
-  const std::filesystem::path scratchFile_;
+  const ScratchFile scratchFile_;
   Clock& clock_;
   const StopRequest* stop_ = nullptr;
   std::string probeUrl_;  // empty: outages are not ridden out

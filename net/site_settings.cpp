@@ -46,7 +46,7 @@ std::optional<int> OutageMinutesOf(std::string_view text) {
   int minutes = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || minutes < 0 ||
-      minutes > kMaxOutageMinutes) {
+      minutes > policy::kMaxOutageMinutes) {
     return std::nullopt;
   }
   return minutes;
@@ -76,7 +76,7 @@ SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile) {
     const std::optional<int> minutes = OutageMinutesOf(*outage);
     if (!minutes) {
       throw BadSiteSetting(settingsFile.string() + " の [Site] の OutageMinutes= には 0〜" +
-                           std::to_string(kMaxOutageMinutes) + " の整数 (分) を指定してください: " + *outage);
+                           std::to_string(policy::kMaxOutageMinutes) + " の整数 (分) を指定してください: " + *outage);
     }
     config.outageMinutes = *minutes;
   }

@@ -18,7 +18,7 @@ class BadSiteSetting : public std::runtime_error {
 // The site's settings from the section "Site" of the settings file (db/zrk.ini):
 // the optional keys "Host", "HttpHost", "CaFile", "PauseMs", "OutageMinutes"
 // and "Proxy". "OutageMinutes" that is not a whole number from 0 to
-// kMaxOutageMinutes throws BadSiteSetting. Another key
+// policy::kMaxOutageMinutes throws BadSiteSetting. Another key
 // that is absent, empty or not valid keeps its default: a host is a name of
 // letters, digits, "." and "-" with an optional ":port"; the pause is a whole
 // number of milliseconds from 0. A relative CaFile is taken from the settings
@@ -28,7 +28,7 @@ class BadSiteSetting : public std::runtime_error {
 SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile);
 
 // An outage budget in minutes as given in the settings or on the command
-// line: a whole number from 0 to kMaxOutageMinutes; nothing otherwise.
+// line: a whole number from 0 to policy::kMaxOutageMinutes; nothing otherwise.
 std::optional<int> OutageMinutesOf(std::string_view text);
 
 }  // namespace kazerune

@@ -1,15 +1,10 @@
 #include "net/text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "parse/file_path.h"
 #include "parse/page_lines.h"
@@ -20,18 +15,10 @@ namespace {
 
 // Writes the bytes to a new file and has them reach the disk.
 bool WriteDurably(const std::filesystem::path& file, std::string_view bytes) {
-#ifdef _WIN32
-  std::FILE* out = _wfopen(file.c_str(), L"wb");
-#else
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-#endif
+  std::FILE* out = OpenFile(file, "wb");
   if (out == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-#ifdef _WIN32
-  written = written && _commit(_fileno(out)) == 0;
-#else
-  written = written && fsync(fileno(out)) == 0;
-#endif
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 && SyncToDisk(out);
   return std::fclose(out) == 0 && written;
 }
 
@@ -75,11 +62,16 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   std::filesystem::path aside = file;
   aside += ".new";
   std::error_code error;
-  const bool written = WriteDurably(aside, bytes);
-  if (written) std::filesystem::rename(aside, file, error);
-  if (!written || error) {
-    std::filesystem::remove(aside, error);
-    throw std::runtime_error("ファイルを書き込めません: " + file.string());
+  errno = 0;
+  if (WriteDurably(aside, bytes)) {
+    std::filesystem::rename(aside, file, error);
+  } else {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+  }
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(aside, ignored);
+    throw std::runtime_error("ファイルを書き込めません: " + Utf8Path(file) + ": " + error.message());
   }
 }
 

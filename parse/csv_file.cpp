@@ -1,14 +1,9 @@
 #include "parse/csv_file.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "parse/cp932.h"
 #include "parse/file_path.h"
@@ -17,13 +12,9 @@ namespace kazerune {
 
 namespace {
 
-bool SyncToDisk(std::FILE* file) {
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
+// ": " and the system's reason of the call that failed last; nothing when it
+// gave none.
+std::string Reason() { return errno != 0 ? ": " + std::generic_category().message(errno) : std::string(); }
 
 }  // namespace
 
@@ -45,15 +36,16 @@ void CsvFile::OpenAt(const std::filesystem::path& path, std::uint64_t length) {
   if (error || size < length)
     throw std::runtime_error("CSVファイルが見つからないか、短くなっています: " + Utf8Path(path));
   std::filesystem::resize_file(path, length, error);
-  if (error) throw std::runtime_error("CSVファイルを元の長さに戻せません: " + Utf8Path(path));
+  if (error) throw std::runtime_error("CSVファイルを元の長さに戻せません: " + Utf8Path(path) + ": " + error.message());
   OpenFile(path, true);
   length_ = length;
 }
 
 void CsvFile::OpenFile(const std::filesystem::path& path, bool append) {
   Close();
+  errno = 0;
   file_ = kazerune::OpenFile(path, append ? "ab" : "wb");
-  if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + Utf8Path(path));
+  if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + Utf8Path(path) + Reason());
   std::setvbuf(file_, nullptr, _IONBF, 0);
   path_ = path;
 }
@@ -63,21 +55,24 @@ void CsvFile::WriteLine(std::string_view utf8Line) { WriteShiftJisLine(ToShiftJi
 void CsvFile::WriteShiftJisLine(std::string_view sjisLine) {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
   const std::string bytes = std::string(sjisLine) + "\r\n";
+  errno = 0;
   if (writer_(file_, bytes) != bytes.size() || std::fflush(file_) != 0) FailWrite();
   length_ += bytes.size();
 }
 
 void CsvFile::FailWrite() {
+  const std::string reason = Reason();
   Close();
   std::error_code ignored;
   std::filesystem::resize_file(path_, length_, ignored);
-  throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_));
+  throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_) + reason);
 }
 
 void CsvFile::Sync() {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
+  errno = 0;
   if (std::fflush(file_) != 0 || !SyncToDisk(file_)) {
-    throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_));
+    throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_) + Reason());
   }
 }
 

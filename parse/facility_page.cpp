@@ -1,5 +1,7 @@
 #include "parse/facility_page.h"
 
+#include <limits>
+
 #include "parse/detail_page.h"
 #include "parse/label_table.h"
 #include "parse/text_routines.h"
@@ -7,42 +9,6 @@
 namespace kazerune {
 
 namespace {
-
-// The labels of the facility's data, marked by their green bar.
-constexpr LabelField FacilityLabels[] = {
-    {"住所", 5},
-    {"定休日", 6},
-    {"電話", 7},
-    {"FAX", 8},
-    {"サービスを提供する地域", 9},
-    {"ホームページ", 10},
-    {"自治体名", 11},
-    {"事業所番号", 12},
-    {"主たる・従たる事業所", 13},
-};
-
-// The label cells of the corporation table.
-constexpr LabelField CorporationLabels[] = {
-    {"法人等の種類", 21},
-    {"法人等の名称（ふりがな）", 22},
-    {"法人等の名称", 23},
-    {"法人番号", 24},
-    {"法人等の主たる事務所の所在地", 25},
-    {"法人等の連絡先 電話番号", 26},
-    {"法人等の連絡先 FAX番号", 27},
-    {"ホームページ(ＵＲＬ)", 28},
-    {"法人等代表者の氏名", 29},
-    {"法人等代表者の職名", 30},
-    {"法人等の設立年月日", 31},
-};
-
-constexpr int kServiceTypeField = 2;
-constexpr int kFeatureField = 3;
-constexpr int kAddressField = 5;
-constexpr int kHomepageField = 10;
-constexpr int kCorporationNameField = 23;
-constexpr int kCorporateAddressField = 25;
-constexpr int kFoundationDateField = 31;  // the last value of the page
 
 // The text between the first two double quotes of the text; empty without two.
 std::string FirstQuotedText(const std::string& text) {
@@ -70,6 +36,13 @@ class FacilityPageReader {
     return true;
   }
 
+  // Stores the values read at the end: the corporation's address.
+  void Finish() {
+    if (addressLabel_ == kNoLabel) return;
+    fields_[kCorporateAddressField] =
+        StoredValue(NormalizeText(Collect(addressLabel_, ValueVariant::CorporateAddress)));
+  }
+
  private:
   bool Has(std::size_t index) const { return index < lines_.size(); }
   bool Marked(std::size_t i, std::string_view marker) const { return ContainsMarker(lines_[i], marker); }
@@ -82,7 +55,7 @@ class FacilityPageReader {
     } else if (Marked(i, "#767171") && Has(i + 1)) {
       fields_[kServiceTypeField] = TextOf(i + 1);
     } else if (IsLabelTableCell(lines_[i]) && !Marked(i, "colspan=")) {
-      const int field = FieldOfLabel(CorporationLabels, TextOf(i));
+      const int field = FieldOfLabel(kCorporationLabels, TextOf(i));
       if (field != -1) ReadCorporationValue(i, field);
       return field != kFoundationDateField;
     }
@@ -97,17 +70,21 @@ class FacilityPageReader {
 
   void ExamineFacilityLabel(std::size_t i) {
     if (!Marked(i, "#70ad47;padding")) return;
-    const int field = FieldOfLabel(FacilityLabels, TextOf(i));
+    const int field = FieldOfLabel(kFacilityLabels, TextOf(i));
     if (field != -1) ReadFacilityValue(i, field);
   }
 
-  // The value of a corporation label: the address over its lines, any other
-  // value from the next line or, when that holds no text, the one after.
+  // The value of a corporation label: the address over its lines (read
+  // once the page's values end: a later address label replaces it), any
+  // other value from the next line or, when that holds no text, the one
+  // after.
   void ReadCorporationValue(std::size_t i, int field) {
-    std::string value;
     if (field == kCorporateAddressField) {
-      value = NormalizeText(Collect(i, ValueVariant::CorporateAddress));
-    } else if (Has(i + 2)) {
+      addressLabel_ = i;
+      return;
+    }
+    std::string value;
+    if (Has(i + 2)) {
       value = TextOf(i + 1);
       if (value.empty()) value = TextOf(i + 2);
     }
@@ -131,6 +108,11 @@ class FacilityPageReader {
   const PageLines& lines_;
   FacilityFields& fields_;
   const StopPoll& stopped_;
+  // The last address label met. An address runs on over the lines below
+  // it, labels included: reading every address label's would take time
+  // growing with the square of the page.
+  static constexpr std::size_t kNoLabel = std::numeric_limits<std::size_t>::max();
+  std::size_t addressLabel_ = kNoLabel;
 };
 
 }  // namespace
@@ -140,10 +122,11 @@ void ReadFacilityPage(const PageLines& lines, FacilityFields& fields, const Stop
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!reader.Examine(i) || stopped()) break;
   }
+  reader.Finish();
 }
 
-int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(FacilityLabels, label); }
+int FacilityLabelIndex(std::string_view label) { return FieldOfLabel(kFacilityLabels, label); }
 
-int CorporationLabelIndex(std::string_view label) { return FieldOfLabel(CorporationLabels, label); }
+int CorporationLabelIndex(std::string_view label) { return FieldOfLabel(kCorporationLabels, label); }
 
 }  // namespace kazerune

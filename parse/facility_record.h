@@ -1,28 +1,27 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
-namespace kazerune {
+#include "parse/facility_columns.h"
 
-inline constexpr int kFacilityFieldCount = 34;
-inline constexpr int kCsvColumns = 33;         // fields 0 to 32
-inline constexpr int kCsvColumnsNewInfo = 34;  // with field 33, the new-information date
-inline constexpr int kNameField = 0;
-inline constexpr int kOfficeNumberField = 12;
-inline constexpr int kPageUrlField = 32;
-inline constexpr int kNewInfoDateField = 33;
+namespace kazerune {
 
 // The facility being written: field n is CSV column n.
 using FacilityFields = std::array<std::string, kFacilityFieldCount>;
 
-// The column name of field n.
+// The column name of field n (its header in the column table).
 std::string_view ColumnName(int field);
 
 // The header line of a run (without its line end): the 33 column names, each
 // quoted, joined by commas; with the 34th column in new-information mode.
 std::string CsvHeader(bool newInfo);
+
+// One line (without its line end) of the values, each quoted with a double
+// quote inside written doubled, joined by commas.
+std::string QuotedRowText(std::span<const std::string> values);
 
 // One row (without its line end): the first `valueCount` fields, each quoted
 // with a double quote inside written doubled, joined by commas.

@@ -12,13 +12,4 @@ std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
-std::FILE* OpenFile(const std::filesystem::path& path, std::string_view mode) {
-#ifdef _WIN32
-  const std::wstring wideMode(mode.begin(), mode.end());
-  return _wfopen(path.c_str(), wideMode.c_str());
-#else
-  return std::fopen(path.c_str(), std::string(mode).c_str());
-#endif
-}
-
 }  // namespace kazerune

@@ -1,5 +1,7 @@
 #include "parse/text_routines.h"
 
+#include <algorithm>
+
 #include "parse/cp932.h"
 #include "parse/utf8.h"
 
@@ -197,23 +199,49 @@ bool SameLabel(std::string_view a, std::string_view b) {
 
 std::string CollectValue(const PageLines& lines, std::size_t labelIndex, ValueVariant variant,
                          const StopPoll& stopped) {
-  const VariantRule rule = RuleOf(variant);
-  std::string value;
-  for (std::size_t k = 1;; ++k) {
-    if (stopped()) break;
-    if (rule.lineLimit != 0 && k > rule.lineLimit) break;
-    if (labelIndex + k + 1 >= lines.size()) break;  // never the page's last line
-    const std::string line = DecodeLine(lines[labelIndex + k]);
-    const std::string_view prefix = std::string_view(line).substr(0, 3);
+  return std::string(PageValues(lines, variant, stopped).ValueOf(labelIndex));
+}
+
+PageValues::PageValues(const PageLines& lines, ValueVariant variant, const StopPoll& stopped)
+    : lines_(lines), variant_(variant), stopped_(stopped) {}
+
+std::string_view PageValues::ValueOf(std::size_t labelIndex) {
+  const std::size_t first = labelIndex + 1;
+  const bool gathered = first >= first_ && first < end_ && RuleOf(variant_).lineLimit == 0;
+  if (!gathered) GatherFrom(first);
+  return std::string_view(text_).substr(starts_[first - first_]);
+}
+
+// A line whose piece is empty starts its value where the next piece does:
+// its place is set once that piece comes, or the end.
+void PageValues::GatherFrom(std::size_t first) {
+  const VariantRule rule = RuleOf(variant_);
+  first_ = first;
+  text_.clear();
+  starts_.clear();
+  std::size_t placed = 0;  // the lines whose value's start is known
+  const auto place = [&](std::size_t start) {
+    std::fill(starts_.begin() + static_cast<std::ptrdiff_t>(placed), starts_.end(), start);
+    placed = starts_.size();
+  };
+  std::size_t line = first;
+  for (;; ++line) {
+    if (stopped_()) break;
+    if (rule.lineLimit != 0 && line - first >= rule.lineLimit) break;
+    if (line + 1 >= lines_.size()) break;  // never the page's last line
+    const std::string decoded = DecodeLine(lines_[line]);
+    const std::string_view prefix = std::string_view(decoded).substr(0, 3);
     if (prefix == rule.stopPrefixes[0] || prefix == rule.stopPrefixes[1]) break;
-    const std::string piece = PieceOf(line, variant);
-    if (rule.joinWithSpace) {
-      if (piece.empty()) continue;
-      if (!value.empty()) value.push_back(' ');
-    }
-    value += piece;
+    starts_.push_back(0);
+    const std::string piece = PieceOf(decoded, variant_);
+    if (piece.empty()) continue;
+    if (rule.joinWithSpace && !text_.empty()) text_.push_back(' ');
+    place(text_.size());
+    text_ += piece;
   }
-  return value;
+  end_ = line;
+  starts_.push_back(0);  // from where the gathering ended: nothing
+  place(text_.size());
 }
 
 }  // namespace kazerune

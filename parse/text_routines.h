@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parse/page_lines.h"
 #include "parse/stop_poll.h"
@@ -56,5 +57,37 @@ enum class ValueVariant {
 // each line and ends the value there once it says so.
 std::string CollectValue(const PageLines& lines, std::size_t labelIndex, ValueVariant variant,
                          const StopPoll& stopped = NeverStop);
+
+// The values of the labels of one page in one variant, as CollectValue
+// gathers them, for labels asked for in page order. A value without a line
+// limit runs on over the labels below its own, so that the values of those
+// labels are its ends: the lines up to where it stops are gathered once, and
+// the value of each label among them is the end of the text gathered. Reading
+// a page thus takes time in step with its size, however its labels follow
+// each other.
+class PageValues {
+ public:
+  // The lines are kept by reference.
+  PageValues(const PageLines& lines, ValueVariant variant, const StopPoll& stopped = NeverStop);
+
+  // The value of the label on lines[labelIndex]; valid until the next call.
+  std::string_view ValueOf(std::size_t labelIndex);
+  // Where the value last asked for ends: the first line below its label that
+  // it does not take in. A label above that line has the end of that value.
+  std::size_t ValueEnd() const { return end_; }
+
+ private:
+  void GatherFrom(std::size_t first);
+
+  const PageLines& lines_;
+  const ValueVariant variant_;
+  const StopPoll stopped_;
+  std::size_t first_ = 0;  // the lines gathered: from first_ up to end_
+  std::size_t end_ = 0;
+  std::string text_;
+  // Where in text_ the value gathered from each line on begins, line first_
+  // first.
+  std::vector<std::size_t> starts_;
+};
 
 }  // namespace kazerune

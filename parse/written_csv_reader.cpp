@@ -26,9 +26,13 @@ WrittenCsvReader::WrittenCsvReader(std::string_view bytes) : bytes_(bytes) {
   valueCount_ = count;
 }
 
+WrittenCsvReader::WrittenCsvReader(std::string_view rows, int valueCount, int firstLine)
+    : bytes_(rows), line_(firstLine), rowLine_(firstLine), valueCount_(valueCount) {}
+
 bool WrittenCsvReader::Next(FacilityFields& fields) {
   if (pos_ == bytes_.size()) return false;
   rowLine_ = line_;
+  rowStart_ = pos_;
   const int count = ReadLine(fields);
   if (count != valueCount_) {
     throw WrittenCsvError(

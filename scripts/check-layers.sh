@@ -31,5 +31,16 @@ for folder in $layered; do
     status=1
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$folder" --include='*.h' --include='*.cpp' || true)
 done
+
+# Code of one system stands in a file of its own beside the others', named
+# NAME_windows.cpp or NAME_posix.cpp after the header they share (a test of
+# one system: NAME_windows_test.cpp); the build takes the platform's. No other file asks which system it is built for.
+while IFS= read -r hit; do
+  where="${hit%:*}"
+  echo "$where: _WIN32 outside a *_windows.cpp or *_posix.cpp file"
+  status=1
+done < <(grep -rnoE '\b_WIN32\b' $layered tests bench tools fuzz --include='*.h' --include='*.cpp' |
+  grep -vE '^[^:]*_(windows|posix)(_test)?\.cpp:' || true)
+
 [ "$status" -eq 0 ] && echo "layer rules hold"
 exit "$status"

@@ -3,7 +3,8 @@
 # mingw-w64 (C++20, syntax only, warnings as errors) and names each file and
 # line that fails. The sources are those of every top folder with a
 # CMakeLists.txt except tests, bench, tools and fuzz, so new files are checked
-# without being listed here.
+# without being listed here; of a part with a file per system, the
+# *_windows.cpp file (never the *_posix.cpp one).
 #
 # Only Linux headers of the libraries are at hand: libcurl, SQLite, CLI11,
 # OpenSSL and libxlsxwriter are portable as Debian ships them; Qt's Linux
@@ -41,7 +42,7 @@ for listing in "$root"/*/CMakeLists.txt; do
   folder="$(basename "$(dirname "$listing")")"
   case "$folder" in tests | bench | tools | fuzz) continue ;; esac
   while IFS= read -r -d '' file; do sources+=("${file#"$root"/}"); done \
-    < <(find "$root/$folder" -name '*.cpp' -print0 | sort -z)
+    < <(find "$root/$folder" -name '*.cpp' ! -name '*_posix.cpp' -print0 | sort -z)
 done
 
 # One compile at a time per core; each keeps its messages in a log of its own.

@@ -103,10 +103,16 @@ window_titled() {
   return 1
 }
 
-# Clicks at a point of the main window's client area.
+# Clicks at a point of the main window's controls (below the menu bar).
 click() {
-  xdotool mousemove --window "$main" "$1" "$2" click 1
+  xdotool mousemove --window "$main" "$1" "$(($2 + menu_height))" click 1
   sleep 0.3
+}
+
+# Opens a menu of the menu bar, at x in the bar.
+open_menu() {
+  xdotool mousemove --window "$main" "$1" "$((menu_height / 2))" click 1
+  sleep 0.5
 }
 
 press() {
@@ -147,7 +153,20 @@ row_y() { echo $((34 + 2 + 16 * $1 + 8)); }
 main=$(window_titled Kazerune)
 xdotool windowmove "$main" 40 30
 sleep 0.5
+# The controls' area is 394 pixels high; the menu bar takes the rest.
+menu_height=$(($(xwininfo -id "$main" | awk -F: '/^ *Height/ {print $2}') - 394))
 shoot 01-start
+
+# The file menu open, then the site check and its message.
+open_menu 25
+shoot 09-menu
+press Escape
+open_menu 90
+press Down Return
+window_titled サイトの確認 >/dev/null
+shoot 10-site-check
+press Return
+xdotool windowactivate --sync "$main"
 
 # Four prefectures around Tokyo and four services, from the keyboard.
 click 120 "$(row_y 10)"
@@ -174,6 +193,7 @@ window_titled 取得情報の保存先を指定してください >/dev/null
 shoot 05-save-dialog
 press Return
 sleep 4
+# By now the first town is listed: the status has the time left.
 shoot 06-running
 
 xdotool windowactivate --sync "$main"

@@ -10,15 +10,17 @@ packages=(
   qt6-base-dev libqt6dbus6
   libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev libcmark-dev python3-openpyxl
   openssl curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
   clang libclang-rt-14-dev llvm clang-format ccache
 )
 # With --screenshots, also the tools of scripts/screenshots.sh: a window
-# manager, a driver of keys and clicks, and screen capture.
+# manager, a driver of keys and clicks, and screen capture; and a spreadsheet
+# program without a window with a PDF rasteriser, to look at the workbooks'
+# summary sheet and chart.
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(openbox xdotool x11-utils imagemagick)
+  packages+=(openbox xdotool x11-utils imagemagick libreoffice-calc-nogui poppler-utils)
   shift
 fi
 packages+=("$@")

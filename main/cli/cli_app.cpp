@@ -7,7 +7,9 @@
 #include "areas/area_list.h"
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
+#include "areas/town_facility_counts.h"
 #include "crawl/resume.h"
+#include "crawl/run_plan.h"
 #include "crawl/services.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
@@ -16,9 +18,12 @@
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "net/http_client.h"
+#include "net/output_lock.h"
+#include "net/program_files.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
+#include "net/program_folder.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -32,12 +37,12 @@ class BadArguments : public std::runtime_error {
 };
 
 std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / "db";
+  return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / kDataFolderName;
 }
 
 // The site settings of the settings file, overridden by the options.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  SiteConfig config = ReadSiteSettings(programFolder / "db" / "zrk.ini");
+  SiteConfig config = ReadSiteSettings(programFolder / kDataFolderName / kSettingsFileName);
   if (options.site) config.host = *options.site;
   if (options.httpSite) config.httpHost = *options.httpSite;
   if (options.caFile) config.caFile = PathFromUtf8(*options.caFile);
@@ -48,7 +53,7 @@ SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& 
   if (options.maxOutage) {
     const std::optional<int> minutes = OutageMinutesOf(*options.maxOutage);
     if (!minutes) {
-      throw BadArguments("--max-outage には 0〜" + std::to_string(kMaxOutageMinutes) +
+      throw BadArguments("--max-outage には 0〜" + std::to_string(policy::kMaxOutageMinutes) +
                          " の整数 (分) を指定してください: " + *options.maxOutage);
     }
     config.outageMinutes = *minutes;
@@ -108,7 +113,7 @@ std::vector<AreaItem> CheckedAreas(const CliOptions& options, AreaDatabase& data
 
 RunInputs Inputs(const CliOptions& options, AreaDatabase& database) {
   RunInputs inputs;
-  inputs.outputPath = PathFromUtf8(options.out);
+  inputs.outputPath = options.OutFile();
   inputs.newInfo = options.newInfo;
   inputs.servicesChecked = CheckedServices(options.services);
   inputs.areaMode = options.prefecture;
@@ -157,7 +162,7 @@ RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
   if (const std::string refusal = RefusalToStartOver(options); !refusal.empty() && !options.carryOn) {
     throw BadArguments(refusal);
   }
-  RemoveResumeJournal(options.out);
+  RemoveResumeJournal(options.OutFile());
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
   return inputs;
@@ -202,16 +207,30 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
   return ExitCodeOf(outcome);
 }
 
+// The lock on --out, taken before anything of the file is touched.
+std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
+  try {
+    return std::make_unique<OutputLock>(PathFromUtf8(options.out));
+  } catch (const OutputBusy& busy) {
+    throw BadArguments(busy.what());
+  }
+}
+
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
-  const RunInputs inputs = RunInputsOf(options, database);
-
+  std::unique_ptr<OutputLock> outputLock = LockOutput(options);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
-  ScratchFileSite site(client, scratchFile, environment.clock);
+  // Before the earlier file goes: a data folder without room for the
+  // scratch file stops the run with the file untouched.
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
+  RunInputs inputs = RunInputsOf(options, database);
+  inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
+
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
-  Worker worker(host, flags, inputs, RunEnvironment{site, config, scratchFile, CsvFile::WriteBytes, environment.clock});
+  Worker worker(
+      host, flags, inputs,
+      RunEnvironment{.site = site, .config = config, .clock = &environment.clock, .outputLock = std::move(outputLock)});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();
@@ -226,22 +245,12 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
-// The refresh's scratch file: tmp.dat in the program folder, or in the --db
-// folder when one is given (that folder must be writable for the database's
-// journal anyway).
-std::filesystem::path RefreshScratchFile(const CliOptions& options, const std::filesystem::path& programFolder) {
-  return (options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder) / "tmp.dat";
-}
-
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
   const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
-  const std::filesystem::path scratchFile = RefreshScratchFile(options, environment.programFolder);
   HttpClient client(config);
-  ScratchFileSite site(client, scratchFile, environment.clock);
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RefreshProgress progress(environment.err);
   const CityRefreshResult result = RefreshCityTable(database, site, config, progress);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
   if (!result.Succeeded()) {
     environment.err << CityRefreshFailureText(result) << "\n";
     if (result.failure) environment.err << FailureDetails(*result.failure) << "\n";
@@ -254,12 +263,8 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
   const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
   HttpClient client(config);
-  const std::filesystem::path scratchFile = DbFolder(options, environment.programFolder) / "tmp.dat";
-  ScratchFileSite site(client, scratchFile, environment.clock);
-  const int exitCode = PrintSiteCheck(site, config, options.town, environment.out);
-  std::error_code ignored;
-  std::filesystem::remove(scratchFile, ignored);
-  return exitCode;
+  ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
+  return PrintSiteCheck(site, config, options.town, environment.out);
 }
 
 }  // namespace
@@ -284,15 +289,29 @@ int ExitCodeOf(RunOutcome outcome) {
   return kExitFailure;
 }
 
+// The folder where the action writes its scratch file (and the refresh its
+// database) must take files: said at start, not in the middle of a run.
+void RequireWritableFolder(const std::filesystem::path& folder) {
+  if (const std::string unwritable = UnwritableFolderMessage(folder); !unwritable.empty()) {
+    throw std::runtime_error(unwritable);
+  }
+}
+
 int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   try {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
-    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook) {
+    if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook ||
+        options.action == CliOptions::Action::Changes) {
       return RunListCommand(options, environment.err);
     }
-    if (options.action == CliOptions::Action::CheckSite) return CheckSite(options, environment);
-    AreaDatabase database(DbFolder(options, environment.programFolder) / "zrk_data.db");
+    const std::filesystem::path dbFolder = DbFolder(options, environment.programFolder);
+    if (options.action == CliOptions::Action::CheckSite) {
+      RequireWritableFolder(dbFolder);
+      return CheckSite(options, environment);
+    }
+    AreaDatabase database(dbFolder / kAreaDatabaseFileName);
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
+    RequireWritableFolder(dbFolder);
     if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);
     return Crawl(options, environment, database);
   } catch (const BadArguments& error) {

@@ -1,6 +1,7 @@
 #include "main/cli/cli_host.h"
 
 #include "areas/area_list.h"
+#include "areas/town_facility_counts.h"
 
 namespace kazerune {
 
@@ -36,6 +37,15 @@ void CliHost::ShowStatus(const std::string& text) {
   Show();
 }
 
+// The count only helps the next estimate: a database that cannot keep it
+// does not stop the run.
+void CliHost::TownSearched(const std::string& townCode, const std::string& services, int facilities) {
+  try {
+    StoreFacilityCount(database_, townCode, services, facilities);
+  } catch (const DatabaseError&) {
+  }
+}
+
 void CliHost::EndRun(Worker&) {
   if (terminal_) err_ << "\r" << progress_.Text(flags_.rowCount) << "\x1b[K\n" << std::flush;
   std::lock_guard lock(endMutex_);
@@ -49,6 +59,7 @@ void CliHost::WaitForEnd() {
 }
 
 void CliHost::Show() {
+  progress_.SetSecondsLeft(flags_.secondsLeft);
   const auto line = progress_.Take(flags_.rowCount);
   if (!line) return;
   if (terminal_) {

@@ -25,6 +25,7 @@ class CliHost : public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
+  void TownSearched(const std::string& townCode, const std::string& services, int facilities) override;
   void EndRun(Worker& sender) override;
 
   // Blocks until the worker's end-of-run call.

@@ -1,25 +1,14 @@
 // kazerune-cli: the crawl without a window.
 #include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <variant>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#include <shellapi.h>
-
-#include "net/system_text.h"
-#else
-#include <unistd.h>
-#endif
-
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "main/cli/console.h"
 #include "net/program_folder.h"
 
 namespace {
@@ -41,37 +30,11 @@ extern "C" void OnStopSignal(int signal) {
 
 void WatchWorker(kazerune::Worker* worker) { runningWorker = worker; }
 
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
-// The arguments as UTF-8, the program's text. On Windows they come from the
-// wide command line: argv holds them in the ANSI code page, which cannot
-// name every file.
-std::vector<std::string> Arguments(int argc, char** argv) {
-#ifdef _WIN32
-  int count = 0;
-  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(kazerune::Utf8FromWide(wide[i]));
-    LocalFree(wide);
-    return arguments;
-  }
-#endif
-  return {argv, argv + argc};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);  // the program writes UTF-8
-#endif
-  const std::vector<std::string> arguments = Arguments(argc, argv);
+  kazerune::UseUtf8Console();
+  const std::vector<std::string> arguments = kazerune::CommandLineArguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   const auto parsed = kazerune::ParseCliOptions(static_cast<int>(pointers.size()), pointers.data());
@@ -82,7 +45,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const kazerune::CliEnvironment environment{
-      kazerune::ProgramFolder(), std::cout,  std::cerr, StandardErrorIsTerminal(),
+      kazerune::ProgramFolder(), std::cout,  std::cerr, kazerune::StandardErrorIsTerminal(),
       kazerune::DefaultClock(),  WatchWorker};
   return kazerune::RunCli(std::get<kazerune::CliOptions>(parsed), environment);
 }

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "net/outage_policy.h"
+#include "net/policy.h"
 
 namespace kazerune {
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kDescription =
     "障害福祉サービスの事業所情報を公表サイトから取得し、Shift-JIS の CSV ファイルに保存します。\n"
-    "取得した CSV の更新 (--merge) と Excel ブックへの変換 (--xlsx) もします。";
+    "取得した CSV の更新 (--merge)、Excel ブックへの変換 (--xlsx)、二つの CSV の比較 (--changes) もします。";
 
 constexpr const char* kFooter =
     "一日がかりの取得を始める前に --check-site を実行し、公表サイトのページを読み取れるか確かめてください。\n"
@@ -36,20 +36,25 @@ constexpr const char* kResumeNote =
 
 // The notes that name policy values.
 std::string OutageAndContinueNote() {
-  return "公表サイトが応答しなくなっても、待ちながら再試行を続けます (既定 " + std::to_string(kDefaultOutageMinutes) +
+  return "公表サイトが応答しなくなっても、待ちながら再試行を続けます (既定 " +
+         std::to_string(policy::kDefaultOutageMinutes) +
          " 分まで。--max-outage、db/zrk.ini の [Site] の OutageMinutes=)。\n"
          "定期実行には --continue を: 同じ条件の記録があれば再開し、なければ最初から取得します\n"
          "(新着情報では " +
-         std::to_string(kNewInfoJournalMaxAge.count()) + " 時間より古い記録は最初から)。";
+         std::to_string(policy::kNewInfoJournalMaxAge.count()) + " 時間より古い記録は最初から)。";
 }
 
 // Options that do not fit together, as a message; empty when they fit.
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
   if (actions > 1) {
-    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --check-site は一つだけ指定してください。";
+    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --changes, --check-site "
+           "は一つだけ指定してください。";
   }
   if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
+  if (!options.changes.empty() && options.out.empty()) {
+    return "--changes には --out で出力ファイルを指定してください。";
+  }
   const bool resumeOrRestart = options.resume || options.restart || options.carryOn;
   if (actions == 1) return resumeOrRestart ? "--resume, --restart, --continue は取得の時だけ指定できます。" : "";
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
@@ -68,6 +73,20 @@ std::string CheckCombination(const CliOptions& options, int actions) {
     return "--new-info は --prefecture と一緒には使えません (--prefectures を指定してください)。";
   if (options.newInfo && !options.services.empty()) return "--new-info では --services は使えません。";
   return {};
+}
+
+// The option parser's mistake in Japanese; its own English text follows as detail.
+std::string ParseErrorText(const CLI::ParseError& error) {
+  const char* sentence = "指定を読み取れません。";
+  if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    sentence = "知らない指定か、余分な値があります。";
+  } else if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error)) {
+    sentence = "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。";
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    sentence = "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。";
+  }
+  return std::string("引数が正しくありません: ") + sentence + "\n詳細: " + error.what() +
+         "\n--help で使い方を表示します。";
 }
 
 }  // namespace
@@ -108,8 +127,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
       ->type_name("PEM");
   app.add_option("--pause-ms", options.pauseMs, "各リクエストの後の待ち時間 (ミリ秒)")->type_name("N");
   app.add_option("--max-outage", options.maxOutage,
-                 "公表サイトが応答しない間、待ちながら再試行を続ける時間 (分、0〜" + std::to_string(kMaxOutageMinutes) +
-                     "。既定 " + std::to_string(kDefaultOutageMinutes) + "。0 は待たない)")
+                 "公表サイトが応答しない間、待ちながら再試行を続ける時間 (分、0〜" +
+                     std::to_string(policy::kMaxOutageMinutes) + "。既定 " +
+                     std::to_string(policy::kDefaultOutageMinutes) + "。0 は待たない)")
       ->type_name("MINUTES");
   app.add_option("--db", options.dbDir, "zrk_data.db のあるフォルダ (既定: 実行ファイルの隣の db)")->type_name("DIR");
   std::vector<int> listAreas;
@@ -128,6 +148,13 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   auto* xlsxOption =
       app.add_option("--xlsx", options.xlsx, "CSV を Excel ブックに変換する (--out を省くと同じ名前の .xlsx)")
           ->type_name("FILE");
+  auto* changesOption =
+      app.add_option(
+             "--changes", options.changes,
+             "二つの CSV (OLD と NEW) を比べ、新規・廃止・変更の事業所を --out に書く (.xlsx なら Excel ブック)")
+          ->type_size(2)
+          ->expected(1)
+          ->type_name("OLD NEW");
   bool checkSite = false;
   app.add_flag(
       "--check-site", checkSite,
@@ -141,12 +168,13 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   } catch (const CLI::CallForHelp&) {
     return CliExit{app.help(), 0};
   } catch (const CLI::ParseError& error) {
-    return CliExit{std::string("引数が正しくありません: ") + error.what() + "\n--help で使い方を表示します。", 2};
+    return CliExit{ParseErrorText(error), 2};
   }
   const bool listingAreas = listAreasOption->count() > 0;
   const bool merging = mergeOption->count() > 0;
   const bool converting = xlsxOption->count() > 0;
-  const int actions = listingAreas + listServices + refreshAreas + merging + converting + checkSite;
+  const bool comparing = changesOption->count() > 0;
+  const int actions = listingAreas + listServices + refreshAreas + merging + converting + comparing + checkSite;
   std::string problem = CheckCombination(options, actions);
   if (problem.empty()) problem = CheckTown(options, checkSite, townOption->count() > 0);
   if (!problem.empty()) return CliExit{problem, 2};
@@ -161,6 +189,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     options.action = CliOptions::Action::Merge;
   } else if (converting) {
     options.action = CliOptions::Action::Workbook;
+  } else if (comparing) {
+    options.action = CliOptions::Action::Changes;
   } else if (checkSite) {
     options.action = CliOptions::Action::CheckSite;
   }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "parse/file_path.h"
+
 namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, CheckSite };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, Changes, CheckSite };
   Action action = Action::Run;
 
   std::string out;
@@ -18,17 +21,23 @@ struct CliOptions {
   std::vector<std::string> cities;
   std::vector<std::string> services;  // site codes; empty: all
   bool newInfo = false;
-  bool resume = false;             // continue the run recorded beside --out
-  bool restart = false;            // start over although a run is recorded there
-  bool carryOn = false;            // --continue: resume a journal of the same selection, else start over
-  int listAreasOf = 0;             // --list-areas N; 0: the prefectures
-  std::vector<std::string> merge;  // --merge BASE NEW
-  std::string xlsx;                // --xlsx FILE
-  std::string town = "13101";      // --check-site: the town searched (千代田区)
+  bool resume = false;               // continue the run recorded beside --out
+  bool restart = false;              // start over although a run is recorded there
+  bool carryOn = false;              // --continue: resume a journal of the same selection, else start over
+  int listAreasOf = 0;               // --list-areas N; 0: the prefectures
+  std::vector<std::string> merge;    // --merge BASE NEW
+  std::string xlsx;                  // --xlsx FILE
+  std::vector<std::string> changes;  // --changes OLD NEW
+  std::string town = "13101";        // --check-site: the town searched (千代田区)
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
   std::optional<std::string> maxOutage;  // minutes, checked with the site settings
+
+  // The files named by --out, --merge and --xlsx (UTF-8 text) as paths.
+  std::filesystem::path OutFile() const { return PathFromUtf8(out); }
+  std::filesystem::path MergeFile(std::size_t index) const { return PathFromUtf8(merge.at(index)); }
+  std::filesystem::path WorkbookSource() const { return PathFromUtf8(xlsx); }
 };
 
 // The parsed options, or the text to print and the exit code (help: 0, a

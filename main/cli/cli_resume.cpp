@@ -1,13 +1,14 @@
 #include "main/cli/cli_resume.h"
 
 #include "crawl/resume.h"
-#include "net/outage_policy.h"
+#include "net/policy.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
 namespace {
 
-std::string JournalName(const CliOptions& options) { return ResumeJournalPath(options.out).string(); }
+std::string JournalName(const CliOptions& options) { return Utf8Path(ResumeJournalPath(options.OutFile())); }
 
 // How long ago the journal beside the CSV file was last written.
 std::filesystem::file_time_type::duration JournalAge(const std::filesystem::path& csvFile) {
@@ -29,39 +30,40 @@ bool SelectionAgrees(const ResumeJournal& journal, const CliOptions& options, co
 }  // namespace
 
 std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, const RunInputs& fromOptions) {
-  if (!ResumeJournalExists(options.out)) {
+  if (!ResumeJournalExists(options.OutFile())) {
     return "再開する取得の記録がありません: " + JournalName(options) +
            "\n--resume を付けずに実行すると最初から取得します。";
   }
-  const std::optional<ResumeJournal> journal = LoadResumeJournal(options.out);
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(options.OutFile());
   std::optional<RunInputs> inputs;
-  if (journal) inputs = ResumeInputs(*journal, options.out);
+  if (journal) inputs = ResumeInputs(*journal, options.OutFile());
   if (!inputs) return "再開用の記録を読めません: " + JournalName(options) + "\n--restart で最初から取得し直せます。";
   if (!SelectionAgrees(*journal, options, fromOptions)) {
     return "指定した条件が中断した取得の条件 (" + JournalName(options) +
            ") と違います。\n条件を省くと記録の条件で再開します。";
   }
-  if (const std::string change = CsvChangeSince(*journal, options.out); !change.empty()) {
+  if (const std::string change = CsvChangeSince(*journal, options.OutFile()); !change.empty()) {
     return change + "\n--restart で最初から取得し直せます。";
   }
   return *inputs;
 }
 
 bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions) {
-  const std::optional<ResumeJournal> journal = LoadResumeJournal(options.out);
-  if (!journal || !ResumeInputs(*journal, options.out) || !SameSelection(*journal, fromOptions)) return false;
-  if (journal->newInfo && JournalAge(options.out) > kNewInfoJournalMaxAge) return false;
-  return CsvChangeSince(*journal, options.out).empty();
+  const std::filesystem::path csvFile = options.OutFile();
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
+  if (!journal || !ResumeInputs(*journal, csvFile) || !SameSelection(*journal, fromOptions)) return false;
+  if (journal->newInfo && JournalAge(csvFile) > policy::kNewInfoJournalMaxAge) return false;
+  return CsvChangeSince(*journal, csvFile).empty();
 }
 
 std::string RefusalToStartOver(const CliOptions& options) {
-  if (options.restart || !ResumeJournalExists(options.out)) return {};
+  if (options.restart || !ResumeJournalExists(options.OutFile())) return {};
   return options.out + " には中断した取得の記録 (" + JournalName(options) +
          ") があります。\n続きから再開するには --resume を、最初から取得し直すには --restart を付けてください。";
 }
 
 std::string ResumeHint(const CliOptions& options) {
-  if (!ResumeJournalExists(options.out)) return {};
+  if (!ResumeJournalExists(options.OutFile())) return {};
   return "同じコマンドに --resume を付けると続きから再開できます (記録: " + JournalName(options) + ")。";
 }
 

@@ -18,7 +18,7 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
 // For --continue: whether the journal beside --out is to be resumed: it can
 // be read, records the selection of the options, the CSV file is as it left
 // it, and, in new-information mode, it is no older than
-// kNewInfoJournalMaxAge. Otherwise the run starts over.
+// policy::kNewInfoJournalMaxAge. Otherwise the run starts over.
 bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions);
 
 // For a run from the start: why it is refused (the --out file has a journal

@@ -6,7 +6,7 @@
 
 namespace kazerune {
 
-// --merge and --xlsx, over CSV files that runs wrote: reports on `err` and
+// --merge, --xlsx and --changes, over CSV files that runs wrote: reports on `err` and
 // returns the exit code (2 for an input that is not such a file, naming the
 // file and line). Other failures throw.
 int RunListCommand(const CliOptions& options, std::ostream& err);

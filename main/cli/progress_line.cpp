@@ -15,13 +15,9 @@ ProgressLine::ProgressLine(const Clock& clock, bool everyChange)
 void ProgressLine::InitTowns(int count) {
   towns_ = count;
   town_ = 0;
-  resumedAt_ = 0;
 }
 
-void ProgressLine::ResumeTowns(int done) {
-  town_ = done;
-  resumedAt_ = done;
-}
+void ProgressLine::ResumeTowns(int done) { town_ = done; }
 
 void ProgressLine::StepTown() { ++town_; }
 
@@ -38,11 +34,10 @@ std::optional<std::string> ProgressLine::Take(int rows) {
 
 std::string ProgressLine::Text(int rows) const {
   const double elapsed = ElapsedSeconds();
-  std::string line = "町 " + std::to_string(town_) + "/" + std::to_string(towns_);
+  std::string line = "市区町村 " + std::to_string(town_) + "/" + std::to_string(towns_);
   if (!status_.empty()) line += " " + status_;
   line += " | " + std::to_string(rows) + "行 | 経過 " + FormatDuration(elapsed);
-  const int done = town_ - 1 - resumedAt_;  // towns of this run finished before the current one
-  if (done > 0) line += " | 残り約 " + FormatDuration(elapsed / done * (towns_ - town_ + 1));
+  if (secondsLeft_ >= 0) line += " | 残り約 " + FormatDuration(secondsLeft_);
   return line;
 }
 

@@ -8,7 +8,8 @@
 namespace kazerune {
 
 // The command line's progress line: the town (i/n), the status text (its
-// caption and the facility j/m), rows written, elapsed time and an estimate of the time left.
+// caption and the facility j/m), rows written, elapsed time and the run's
+// estimate of the time left (crawl/time_left.h).
 // On a terminal every change is shown (rewritten in place by the caller);
 // otherwise at most one line every few seconds.
 class ProgressLine {
@@ -16,11 +17,12 @@ class ProgressLine {
   ProgressLine(const Clock& clock, bool everyChange);
 
   void InitTowns(int count);
-  // A continued run: `done` towns were finished before it; the estimate of
-  // the time left counts only the towns of this run.
+  // A continued run: `done` towns were finished before it.
   void ResumeTowns(int done);
   void StepTown();
   void SetStatus(const std::string& status);
+  // The seconds left; negative while there is no estimate.
+  void SetSecondsLeft(int seconds) { secondsLeft_ = seconds; }
 
   // The line to show now, or nothing when it is too soon for another line.
   std::optional<std::string> Take(int rows);
@@ -37,7 +39,7 @@ class ProgressLine {
   std::optional<Clock::TimePoint> lastShown_;
   int towns_ = 0;
   int town_ = 0;
-  int resumedAt_ = 0;
+  int secondsLeft_ = -1;
   std::string status_;
 };
 

@@ -1,93 +1,44 @@
 #include "main/cli/site_check_printout.h"
 
-#include <algorithm>
+#include <string_view>
 
 #include "crawl/site_check.h"
+#include "crawl/site_check_text.h"
 #include "main/cli/cli_app.h"
-#include "net/site_config.h"
 
 namespace kazerune {
 
 namespace {
 
-std::string Quoted(const std::string& value) { return value.empty() ? "(なし)" : "「" + value + "」"; }
+// A search without facility links most often means a town without
+// facilities; the command line can name another one.
+constexpr const char* kOtherTownHint = " (施設のある市区町村を --town で指定してください)";
 
-// Fields 0 to 31, the values that the pages give, that hold text.
-int FieldsFilled(const FacilityFields& fields) {
-  return static_cast<int>(std::count_if(fields.begin(), fields.begin() + kPageUrlField,
-                                        [](const std::string& value) { return !value.empty(); }));
-}
-
-std::string StepName(const SiteCheckStep& step, const std::string& townCode) {
-  switch (step.stage) {
-    case SiteCheckStage::EntryPage:
-      return "1. 検索の入口ページ: ";
-    case SiteCheckStage::Search:
-      return "2. 市区町村コード " + townCode + " の検索: ";
-    case SiteCheckStage::FacilityPages:
-      break;
-  }
-  return "3. 最初の施設の詳細ページ (" + step.fields[kPageUrlField] + "): ";
-}
-
-std::string Understood(const SiteCheckStep& step) {
-  switch (step.stage) {
-    case SiteCheckStage::EntryPage:
-      return "受信し、検索に使うトークンを読み取りました。";
-    case SiteCheckStage::Search:
-      return "受信し、施設 " + std::to_string(step.facilitiesListed) + " 件のリンクを読み取りました。";
-    case SiteCheckStage::FacilityPages:
-      break;
-  }
-  return "受信し、事業所名" + Quoted(step.fields[kNameField]) + "、事業所番号" +
-         Quoted(step.fields[kOfficeNumberField]) + "を読み取りました (値のあった項目 " +
-         std::to_string(FieldsFilled(step.fields)) + "/" + std::to_string(kPageUrlField) + ")。";
-}
-
-std::string NotUnderstood(const SiteCheckStep& step) {
-  switch (step.stage) {
-    case SiteCheckStage::EntryPage:
-      return "受信しましたが、検索に使うトークンが見つかりませんでした。";
-    case SiteCheckStage::Search:
-      return "受信しましたが、施設のリンクが見つかりませんでした (施設のある市区町村を --town で指定してください)。";
-    case SiteCheckStage::FacilityPages:
-      break;
-  }
-  return "受信しましたが、事業所名も事業所番号も見つかりませんでした。";
-}
-
-std::string StepText(const SiteCheckStep& step, const std::string& townCode) {
-  switch (step.outcome) {
+int ExitCodeOf(SiteCheckOutcome outcome) {
+  switch (outcome) {
     case SiteCheckOutcome::Understood:
-      return StepName(step, townCode) + Understood(step);
-    case SiteCheckOutcome::NotUnderstood:
-      return StepName(step, townCode) + NotUnderstood(step);
+      return kExitRowsWritten;
     case SiteCheckOutcome::NotReached:
+      return kExitSiteUnreachable;
+    case SiteCheckOutcome::NotUnderstood:
       break;
   }
-  return StepName(step, townCode) + "応答がありませんでした。";
+  return kExitPagesUnreadable;
 }
 
 }  // namespace
 
 int PrintSiteCheck(SiteAccess& site, const SiteConfig& config, const std::string& townCode, std::ostream& out) {
-  out << "公表サイト " << config.HttpsUrl("/") << " のページを読み取れるか確かめます。\n" << std::flush;
+  out << SiteCheckOpening(config) << "\n" << std::flush;
   const SiteCheckOutcome outcome = CheckSite(site, config, townCode, [&](const SiteCheckStep& step) {
-    out << StepText(step, townCode) << "\n" << std::flush;
+    std::string line = SiteCheckStepText(step, townCode);
+    if (step.stage == SiteCheckStage::Search && step.outcome == SiteCheckOutcome::NotUnderstood) {
+      line.insert(line.size() - std::string_view("。").size(), kOtherTownHint);
+    }
+    out << line << "\n" << std::flush;
   });
-  switch (outcome) {
-    case SiteCheckOutcome::Understood:
-      out << "結果: 公表サイトのページを読み取れます。\n";
-      return kExitRowsWritten;
-    case SiteCheckOutcome::NotReached:
-      out << "結果: 公表サイトに接続できませんでした。\n";
-      return kExitSiteUnreachable;
-    case SiteCheckOutcome::NotUnderstood:
-      break;
-  }
-  out << "結果: 公表サイトのページを読み取れません。ページの形式が変わった可能性があります。"
-         "プログラムの更新が必要かもしれません。\n";
-  return kExitPagesUnreadable;
+  out << SiteCheckVerdict(outcome) << "\n";
+  return ExitCodeOf(outcome);
 }
 
 }  // namespace kazerune

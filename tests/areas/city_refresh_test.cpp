@@ -54,7 +54,7 @@ struct CityRefreshTest : ::testing::Test {
   SampleAreaDatabase sample;
   FakeClock clock;
   HttpClient client{site.Config()};
-  ScratchFileSite access{client, sample.dir / "tmp.dat", clock};
+  ScratchFileSite access{client, sample.dir.path(), clock};
   AreaDatabase database{sample.file};
   RecordingObserver observer;
 

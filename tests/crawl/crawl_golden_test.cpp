@@ -41,9 +41,8 @@ struct CrawlFixture : ::testing::Test {
     for (int index : kCheckedServices) inputs.servicesChecked[index] = true;
     config.pauseMs = 0;
     testing::ServeSitePages(site, config, TestData("pages/site"));
-    worker = std::make_unique<Worker>(
-        host, host.flags, inputs,
-        RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+    worker = std::make_unique<Worker>(host, host.flags, inputs,
+                                      RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 
   void Run() {

@@ -97,7 +97,7 @@ TEST_P(WorkbookColumnsTest, EveryValueIsATextCellWithTheCsvText) {
   EXPECT_EQ(counts.rows, 2);
   EXPECT_EQ(counts.links, 2);
   const WorkbookView view = ReadWorkbook(xlsx);
-  EXPECT_EQ(view.sheets, (std::vector<std::string>{"事業所一覧"}));
+  EXPECT_EQ(view.sheets, (std::vector<std::string>{"事業所一覧", "集計"}));
   EXPECT_EQ(view.freeze, "A2");
   EXPECT_EQ(view.filter, valueCount == 33 ? "A1:AG3" : "A1:AH3");
   ExpectCellsEqualTheCsv(view);
@@ -150,6 +150,49 @@ TEST_F(WorkbookFixture, ColumnsFitTheirLongestTextUpToACap) {
   EXPECT_GT(postCode, 30.0);  // the longest value of the column counts
   EXPECT_LE(address, 51.0);
   EXPECT_GT(address, postCode);
+}
+
+// The summary sheet counts facilities by the prefecture their municipality
+// (or else their address) begins with, and by service type, most first.
+TEST_F(WorkbookFixture, SummarySheetCountsByPrefectureAndServiceTypeWithABarChart) {
+  const auto row = [](const std::string& municipality, const std::string& address, const std::string& service) {
+    return Fields({{kMunicipalityField, municipality}, {kAddressField, address}, {kServiceTypeField, service}});
+  };
+  WriteFileBytes(csv, WrittenCsv(34, {row("東京都千代田区", "", "生活介護"), row("北海道札幌市", "", "共同生活援助"),
+                                      row("", "〒060-0001 北海道札幌市中央区", "生活介護"),
+                                      row("京都府京都市", "", "生活介護"), row("", "", ""),
+                                      row("東京都港区", "〒105-0011 東京都港区芝公園4-2-8", "就労継続支援Ｂ型")}));
+  WriteListWorkbook(csv, xlsx);
+  const WorkbookView view = ReadWorkbook(xlsx, 1);
+  const std::vector<std::vector<std::string>> expected = {
+      {"都道府県", "事業所数", "", "サービスの種類", "事業所数"},
+      {"北海道", "2", "", "生活介護", "3"},
+      {"東京都", "2", "", "(なし)", "1"},
+      {"京都府", "1", "", "共同生活援助", "1"},
+      {"不明", "1", "", "就労継続支援Ｂ型", "1"},
+  };
+  std::size_t cells = 0;
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    for (std::size_t c = 0; c < expected[r].size(); ++c) {
+      const WorkbookCell* cell = view.Cell(static_cast<int>(r + 1), static_cast<int>(c + 1));
+      if (expected[r][c].empty()) {
+        EXPECT_EQ(cell, nullptr) << r << "," << c;
+        continue;
+      }
+      ++cells;
+      ASSERT_NE(cell, nullptr) << r << "," << c;
+      EXPECT_EQ(cell->text, expected[r][c]) << r << "," << c;
+      EXPECT_EQ(cell->type, r > 0 && c % 3 == 1 ? "n" : "s") << r << "," << c;
+      EXPECT_EQ(cell->bold, r == 0) << r << "," << c;
+    }
+  }
+  EXPECT_EQ(view.cells.size(), cells);
+  ASSERT_EQ(view.charts.size(), 1u);
+  EXPECT_EQ(view.charts[0].type, "barChart");
+  EXPECT_EQ(view.charts[0].direction, "bar");
+  EXPECT_EQ(view.charts[0].title, "都道府県別の事業所数");
+  EXPECT_EQ(view.charts[0].series,
+            (std::vector<std::pair<std::string, std::string>>{{"'集計'!$A$2:$A$5", "'集計'!$B$2:$B$5"}}));
 }
 
 struct BadInputCase {

@@ -83,9 +83,8 @@ struct NewInfoFixture : ::testing::Test {
     testing::ServeSitePages(site, config, TestData("pages/site"));
     site.AddPostFor(kNewInfoPath, "vo_headVO_prefCode=13",
                     ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
-    worker = std::make_unique<Worker>(
-        host, host.flags, inputs,
-        RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+    worker = std::make_unique<Worker>(host, host.flags, inputs,
+                                      RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 
   void Run(const std::string& hokkaidoPage = ReadFileBytes(TestData("pages/new_info/prefecture_01.html"))) {

@@ -66,7 +66,7 @@ struct OutageRun {
   FakeClock clock;
   int downAfter = 0;  // 0: never down
   std::chrono::steady_clock::duration downFor{};
-  int outageMinutes = kDefaultOutageMinutes;
+  int outageMinutes = policy::kDefaultOutageMinutes;
   bool downFromTheStart = false;  // never listening during the run
   std::optional<Clock::TimePoint> downSince;
   bool cameBack = false;
@@ -98,12 +98,11 @@ struct OutageRun {
     config.pauseMs = 5;
     config.outageMinutes = outageMinutes;
     HttpClient client(config, HttpTimeouts{milliseconds(2'000), seconds(2), milliseconds(5'000)});
-    ScratchFileSite access(client, dir / "tmp.dat", clock);
+    ScratchFileSite access(client, dir.path(), clock);
     const std::string siteHost = site.HttpsHost();
     if (downFromTheStart) site.StopListening();
     const Clock::TimePoint start = clock.Now();
-    Worker worker(host, host.flags, inputs,
-                  RunEnvironment{access, config, dir / "tmp.dat", CsvFile::WriteBytes, clock});
+    Worker worker(host, host.flags, inputs, RunEnvironment{.site = access, .config = config, .clock = &clock});
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd(60));
     worker.Wait();

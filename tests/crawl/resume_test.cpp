@@ -101,13 +101,15 @@ struct ResumeFixture : ::testing::Test {
     RecordingHost host;
     host.towns = kTowns;
     HttpClient client(site.Config());
-    ScratchFileSite scratch(client, dir / "tmp.dat", clock);
+    ScratchFileSite scratch(client, dir.path(), clock);
     Worker* running = nullptr;
     CountingSite counting(scratch, [&](int request) {
       if (before) before(request, *running);
     });
-    Worker worker(host, host.flags, runInputs,
-                  RunEnvironment{counting, site.Config(), dir / "tmp.dat", writer, testing::NoWaitClock()});
+    Worker worker(
+        host, host.flags, runInputs,
+        RunEnvironment{
+            .site = counting, .config = site.Config(), .csvWriter = writer, .clock = &testing::NoWaitClock()});
     running = &worker;
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd());
@@ -344,7 +346,7 @@ TEST(NewInfoResumeTest, ContinuesWithThePrefectureThatWasNotFinished) {
     RunInputs withOutput = runInputs;
     withOutput.outputPath = (dir / output).string();
     Worker worker(host, host.flags, withOutput,
-                  RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+                  RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
     host.onEvent = [&](const std::string& event) {
       if (cancelInTokyo && event == "ShowStatus [東京都] 新着情報 取得中 2件/3件") worker.Terminate();
     };

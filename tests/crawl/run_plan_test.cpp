@@ -65,7 +65,7 @@ TEST(RunPlanTest, NewInformationWritesTheLongHeaderAndBuildsNoTownList) {
   SiteConfig config;
   config.pauseMs = 0;
   Worker worker(host, host.flags, inputs,
-                RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+                RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

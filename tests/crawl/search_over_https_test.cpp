@@ -44,7 +44,7 @@ TEST(SearchOverHttpsTest, TokenCookieAndFormBodyReachTheSiteForEveryTown) {
   FakeClock clock;
   const SiteConfig config = site.Config();
   HttpClient client(config);
-  ScratchFileSite access(client, dir / "tmp.dat", clock);
+  ScratchFileSite access(client, dir.path(), clock);
   RecordingHost host;
   RunState state;
   state.csv.Open(dir / "out.csv");

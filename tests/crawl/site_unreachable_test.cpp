@@ -77,8 +77,7 @@ TEST_F(SiteUnreachableTest, WorkerEndsThroughItsNormalPathAndReportsStatusNine) 
     reported = ended.Outcome();
     runningAtEnd = flags.running;
   };
-  Worker worker(host, flags, inputs,
-                RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+  Worker worker(host, flags, inputs, RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

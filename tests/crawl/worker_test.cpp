@@ -36,14 +36,12 @@ struct WorkerFixture : ::testing::Test {
   std::unique_ptr<Worker> MakeWorker() {
     SiteConfig config;
     config.pauseMs = 0;
-    return std::make_unique<Worker>(
-        host, host.flags, inputs,
-        RunEnvironment{site, config, dir / "tmp.dat", CsvFile::WriteBytes, testing::NoWaitClock()});
+    return std::make_unique<Worker>(host, host.flags, inputs,
+                                    RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 };
 
 TEST_F(WorkerFixture, EmptyTownListWritesTheHeaderAloneAndEnds) {
-  WriteFileBytes(dir / "tmp.dat", "left by an earlier run");
   auto worker = MakeWorker();
   worker->Start();
   ASSERT_TRUE(host.WaitForEnd());
@@ -52,7 +50,6 @@ TEST_F(WorkerFixture, EmptyTownListWritesTheHeaderAloneAndEnds) {
   EXPECT_EQ(ReadFileBytes(inputs.outputPath), ToShiftJis(CsvHeader(false)) + "\r\n");
   EXPECT_FALSE(host.flags.running);
   EXPECT_FALSE(host.flags.rowWritten);
-  EXPECT_FALSE(std::filesystem::exists(dir / "tmp.dat"));
   EXPECT_TRUE(worker->FailureMessage().empty());
 }
 

@@ -69,7 +69,12 @@ QStringList ScriptedMessages::Captions() const {
 
 std::optional<QString> ScriptedSaveDialog::Execute(QWidget*, const gui::SaveDialogRequest& request) {
   requests.push_back(request);
-  return answer;
+  if (answers.empty()) return answer;
+  const bool chosen = answers.front().has_value();
+  const QString path = answers.front().value_or(QString());
+  answers.pop_front();
+  if (!chosen) return std::nullopt;
+  return path;
 }
 
 void RequestGate::Attach(FakeSite& site) {
@@ -120,7 +125,7 @@ WindowHarness::~WindowHarness() {
 gui::MainWindow& WindowHarness::Open() {
   window = std::make_unique<gui::MainWindow>(
       gui::WindowServices{folder.path(), messages, saveDialog,
-                          [this](const std::filesystem::path& scratchFile) { return siteFactory(scratchFile); },
+                          [this](const std::filesystem::path& scratchFolder) { return siteFactory(scratchFolder); },
                           [this](const QString& file) { opened << file; }, clock});
   QObject::connect(window.get(), &gui::MainWindow::terminateRequested, [this] { ++terminations; });
   window->show();

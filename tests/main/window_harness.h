@@ -45,9 +45,11 @@ class ScriptedMessages final : public gui::MessageHelper {
   QStringList Captions() const;
 };
 
-// Answers the save dialog with a fixed path, or cancels it.
+// Answers the file dialogs from a script, then with a fixed path (or cancels
+// them when there is none).
 class ScriptedSaveDialog final : public gui::SaveDialog {
  public:
+  std::deque<std::optional<QString>> answers;  // nothing: the user cancelled
   std::optional<QString> answer;
   std::vector<gui::SaveDialogRequest> requests;
 

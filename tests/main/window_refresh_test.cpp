@@ -86,7 +86,7 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   QCOMPARE(window.statusLabel->text(), QStringLiteral("47/47 取得中..."));
   QCOMPARE(window.progressBar->value(), 47);
   QCOMPARE(CityRows(harness), (std::vector<std::string>{"13 13104 新宿区", "13 13105 bad", "13 13113 渋谷区"}));
-  QVERIFY(!std::filesystem::exists(harness.folder / "tmp.dat"));
+  QVERIFY(ScratchFilesIn(harness.folder / "db").empty());
 }
 
 void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {

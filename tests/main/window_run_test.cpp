@@ -12,6 +12,7 @@
 
 #include "main/check_list_box.h"
 #include "main/desktop_site.h"
+#include "net/output_lock.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/file_path.h"
@@ -46,8 +47,8 @@ std::unique_ptr<DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const
   harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
                    "\nPauseMs=0\n");
   auto desktopSite = std::make_unique<DesktopSite>(harness.IniFile());
-  harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFile) {
-    return desktop.Connect(scratchFile);
+  harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFolder) {
+    return desktop.Connect(scratchFolder);
   };
   return desktopSite;
 }
@@ -64,6 +65,7 @@ class WindowRunTest : public QObject {
   void CsvExtensionIsAddedUnlessPresent_data();
   void CsvExtensionIsAddedUnlessPresent();
   void FileThatCannotBeDeletedStopsTheStart();
+  void FileThatAnotherRunWritesStopsTheStartAndStaysUntouched();
   void UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails();
   void CancelAnsweredNoLetsTheRunGoOn();
   void CancelAnsweredYesEndsQuietlyWhenTheWorkerStops();
@@ -211,6 +213,23 @@ void WindowRunTest::FileThatCannotBeDeletedStopsTheStart() {
   QVERIFY(harness.site.Requests().empty());
 }
 
+void WindowRunTest::FileThatAnotherRunWritesStopsTheStartAndStaysUntouched() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path output = harness.folder / "out.csv";
+  WriteFileBytes(output, "rows of the other run");
+  const OutputLock otherRun(output);
+  SelectTokyo(window);
+  harness.saveDialog.answer = QString::fromStdString(output.string());
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
+  QCOMPARE(harness.messages.shown[0].text, QString::fromUtf8(OutputBusy(output).what()));
+  QCOMPARE(harness.messages.shown[0].flags, kNotice);
+  QVERIFY(IsIdle(window));
+  QVERIFY(harness.site.Requests().empty());
+  QCOMPARE(ReadFileBytes(output), std::string("rows of the other run"));
+}
+
 // Also: the progress and the status while the run is held, and Alt+C being
 // Cancel while Clear is locked.
 void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
@@ -272,14 +291,18 @@ void WindowRunTest::NextRunWaitsForTheWorkerLetGoOf() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
-  // The old worker is still held; Start waits for it, serving its calls and
-  // timers (one opens the gate) but no user input.
-  // The cancelled run left its journal: the new run starts over.
-  harness.messages.answers = {MessageAnswer::No};
+  // The old worker still writes its file: a run on the same file is refused.
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
+  QCOMPARE(harness.messages.shown[1].text, QString::fromUtf8(OutputBusy(harness.folder / "out.csv").what()));
+  QVERIFY(IsIdle(window));
+  // A run on another file waits for it, serving its calls and timers (one
+  // opens the gate) but no user input.
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "next.csv").string());
   QTimer::singleShot(50, [&harness] { harness.gate.Open(); });
   QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
-  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "Error"}));
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error", "Error"}));
   QCOMPARE(harness.messages.shown[2].text, kUnreachable);
 }
 
@@ -287,14 +310,14 @@ void WindowRunTest::CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
-  // No to resuming the cancelled run, Yes to the close.
-  harness.messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "next.csv").string());
+  harness.messages.answers = {MessageAnswer::Yes};
   QTimer::singleShot(20, [&window] { window.close(); });
   QTimer::singleShot(60, [&harness] { harness.gate.Open(); });
   QTest::mouseClick(window.startButton, Qt::LeftButton);
   // Ended as the Start click returns: no new run to wait for.
   QCOMPARE(harness.terminations, 1);
-  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "再開確認", "終了確認"}));
+  QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "終了確認"}));
   QVERIFY(std::filesystem::exists(harness.IniFile()));
 }
 
@@ -345,7 +368,7 @@ void WindowRunTest::ConfirmedCloseEndsTheProgramAfterTheWorker() {
   QCOMPARE(harness.messages.Captions(), QStringList{"終了確認"});
   QVERIFY(!window.cancelButton->isEnabled());
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=0\nAreaSelect=" + std::string(12, '0') + "1" + std::string(34, '0') +
-                                  "\nItemSelect=" + std::string(29, '1') + "\n");
+                                  "\nItemSelect=" + std::string(29, '1') + "\nMakeWorkbook=0\n");
 }
 
 void WindowRunTest::CancelAfterAConfirmedCloseEndsAtOnce() {
@@ -427,7 +450,7 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
     QVERIFY(ReadFileBytes(output).size() > ToShiftJis(CsvHeader(false)).size() + 2);
   }
   QCOMPARE(harness.opened, opened ? QStringList{QString::fromStdString(output.string())} : QStringList{});
-  QVERIFY(!std::filesystem::exists(harness.folder / "db" / "tmp.dat"));
+  QVERIFY(ScratchFilesIn(harness.folder / "db").empty());
   QVERIFY(window.statusLabel->text().isEmpty());
   QCOMPARE(window.progressBar->value(), 0);
 }
@@ -497,7 +520,7 @@ void WindowRunTest::JapaneseNamesOfTheCsvFileAndTheCaFile() {
                                   "\r\nCaFile=../証明書/追加の認証局.pem\r\nPauseMs=0\r\n";
   harness.WriteIni(siteSection);
   DesktopSite desktopSite(harness.IniFile());
-  harness.siteFactory = [&](const std::filesystem::path& scratchFile) { return desktopSite.Connect(scratchFile); };
+  harness.siteFactory = [&](const std::filesystem::path& scratchFolder) { return desktopSite.Connect(scratchFolder); };
   MainWindow& window = harness.Open();
   PickArea(window, kTokyo);
   Tick(*window.areaList, {0, 2});

@@ -109,7 +109,8 @@ void WindowSettingsTest::AreaSelOutsideTheComboLeavesItWithoutSelection() {
   QCOMPARE(Ticks(*window.areaList), "01" + std::string(45, '0'));
   window.close();
   QCOMPARE(harness.IniText(), "[Config]\nAreaSel=" + std::to_string(comboIndex) + "\nAreaSelect=01" +
-                                  std::string(45, '0') + "\nItemSelect=1" + std::string(28, '0') + "\n");
+                                  std::string(45, '0') + "\nItemSelect=1" + std::string(28, '0') +
+                                  "\nMakeWorkbook=0\n");
 }
 
 void WindowSettingsTest::PrefectureCitiesRoundTrip() {
@@ -120,7 +121,7 @@ void WindowSettingsTest::PrefectureCitiesRoundTrip() {
   Tick(*first.serviceList, {2, 5});
   QVERIFY(first.close());
   const std::string services = "001001" + std::string(23, '0');
-  QCOMPARE(harness.IniText(), "[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=" + services + "\n");
+  QCOMPARE(harness.IniText(), "[Config]\nAreaSel=13\nAreaSelect=011\nItemSelect=" + services + "\nMakeWorkbook=0\n");
 
   MainWindow& second = harness.Open();
   QCOMPARE(second.areaCombo->currentIndex(), kTokyo);
@@ -151,7 +152,7 @@ void WindowSettingsTest::SaveLeavesTheRestOfTheFileAsItWas() {
   QVERIFY(window.close());
   QCOMPARE(harness.IniText(), site + "[config]\r\nItemSelect=11" + std::string(27, '0') +
                                   "\r\nOther=\"kept\"\r\nAreaSel=0\r\nAreaSelect=" + std::string(47, '1') +
-                                  "\r\n\r\n[Later]\r\nx=1\r\n");
+                                  "\r\nMakeWorkbook=0\r\n\r\n[Later]\r\nx=1\r\n");
 }
 
 void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
@@ -165,8 +166,8 @@ void WindowSettingsTest::NothingIsWrittenWithoutTheDbFolder() {
 
 void WindowSettingsTest::FailedSaveIsShownAndTheWindowStillCloses() {
   WindowHarness harness;
-  // A link into a folder that does not exist: nothing to read, nowhere to write.
-  std::filesystem::create_symlink(harness.folder / "gone" / "zrk.ini", harness.IniFile());
+  // A folder where the new text would go beside the file: nowhere to write.
+  std::filesystem::create_directories(harness.folder / "db" / "zrk.ini.new" / "in the way");
   MainWindow& window = harness.Open();
   QVERIFY(harness.messages.shown.empty());
   QVERIFY(window.close());

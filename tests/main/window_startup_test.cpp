@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -66,7 +67,9 @@ void WindowStartupTest::ControlsSitAtTheirPlaces() {
                                                 {"refreshAreasButton", window.refreshAreasButton}};
   QWidget* widget = controls.at(control);
   QCOMPARE(widget->geometry(), place);
-  QCOMPARE(widget->parentWidget(), &window);
+  // Below the menu bar, in the client area.
+  QCOMPARE(widget->window(), &window);
+  QCOMPARE(widget->parentWidget()->geometry(), QRect(0, window.menuBar->height(), 454, 394));
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) QCOMPARE(button->text(), caption);
   if (auto* combo = qobject_cast<QComboBox*>(widget)) QCOMPARE(combo->currentText(), caption);
 }
@@ -75,7 +78,7 @@ void WindowStartupTest::WindowIsFixedWithoutMaximise() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
   QCOMPARE(window.windowTitle(), QString("Kazerune"));
-  QCOMPARE(window.size(), QSize(454, 394));
+  QCOMPARE(window.size(), QSize(454, 394 + window.menuBar->height()));
   QCOMPARE(window.minimumSize(), window.maximumSize());
   QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));

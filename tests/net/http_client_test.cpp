@@ -198,6 +198,15 @@ TEST_F(HttpClientTest, ProxySettingDecidesThePostAndTheGetStaysDirect) {
   }
 }
 
+TEST_F(HttpClientTest, AnAnswerThatCannotBeStoredGivesTheSystemsReason) {
+  site.AddGet("/page", "answer");
+  const HttpResult result = client.HttpGetToFile(HttpsUrl("/page"), dir.path() / "missing" / "tmp.dat");
+  EXPECT_FALSE(result.arrived);
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.fileError, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(client.HttpGetToFile(HttpsUrl("/page"), file).fileError);
+}
+
 TEST_F(HttpClientTest, CaFileAndTargetFileWithJapaneseNames) {
   const std::filesystem::path folder = dir.path() / PathFromUtf8("認証局");
   std::filesystem::create_directories(folder);

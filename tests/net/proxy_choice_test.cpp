@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "net/proxy_list.h"
+#include "net/system_proxy.h"
 
 namespace kazerune {
 namespace {
 
-TEST(SearchProxyTest, TheSettingComesFirstAndItsAbsenceLeavesTheEnvironment) {
+TEST(SearchProxyTest, TheSettingComesFirst) {
   const struct {
     const char* name;
     std::optional<std::string> setting;
@@ -15,9 +16,6 @@ TEST(SearchProxyTest, TheSettingComesFirstAndItsAbsenceLeavesTheEnvironment) {
   } cases[] = {
       {"a proxy", "http://proxy.example:8080", "http://proxy.example:8080"},
       {"empty: direct", "", ""},
-#ifndef _WIN32
-      {"absent: the environment", std::nullopt, std::nullopt},
-#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -25,6 +23,12 @@ TEST(SearchProxyTest, TheSettingComesFirstAndItsAbsenceLeavesTheEnvironment) {
     config.proxy = c.setting;
     EXPECT_EQ(SearchProxy(config), c.chosen);
   }
+}
+
+TEST(SearchProxyTest, WithoutTheSettingTheSystemChooses) {
+  SiteConfig config;
+  config.proxy = std::nullopt;
+  EXPECT_EQ(SearchProxy(config), SystemProxy(config));
 }
 
 TEST(ProxyListTest, ProxyForHttpsTakesTheHttpsEntryThenOneForEverySchemeElseDirect) {

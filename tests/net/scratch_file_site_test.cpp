@@ -36,7 +36,7 @@ struct ScratchFileSiteTest : ::testing::Test {
   TempDir dir;
   FakeClock clock;
   HttpClient client{PacedConfig(site)};
-  ScratchFileSite scratch{client, dir / "tmp.dat", clock};
+  ScratchFileSite scratch{client, dir.path(), clock};
   std::vector<std::string> waits;
 
   ScratchFileSiteTest() {
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAnswer) {
-  WriteFileBytes(dir / "tmp.dat", "<html>the answer to an earlier request</html>");
+  WriteFileBytes(scratch.ScratchPath(), "<html>the answer to an earlier request</html>");
   const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
   const Page page = scratch.Get(closed);
   EXPECT_FALSE(page.arrived);
@@ -149,6 +149,28 @@ TEST_F(ScratchFileSiteTest, APageKeptStaysAsItArrivedWhileTheNextIsRead) {
     EXPECT_THAT(scratch.Get(Url("/short")).lines, ElementsAre("short", "end"));
   }
   EXPECT_EQ(scratch.Get(Url("/long")).lines.size(), 2u);
+}
+
+// A scratch file that cannot be replaced (here a folder in its place) is
+// this side's failure: named with the system's reason, never counted as the
+// site's and never tried again.
+TEST_F(ScratchFileSiteTest, AScratchFileThatCannotBeWrittenIsNamedAndNeverTakenForTheSite) {
+  site.AddGet("/page", "answer");
+  site.AddPost(kSearchPath, "answer");
+  std::filesystem::remove(scratch.ScratchPath());
+  std::filesystem::create_directories(scratch.ScratchPath() / "in the way");
+  for (const bool post : {false, true}) {
+    try {
+      post ? scratch.Post("&a=1", kSearchPath) : scratch.Get(Url("/page"));
+      ADD_FAILURE() << "a request without a scratch file came back";
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), ::testing::StartsWith("一時ファイルに書き込めません: " +
+                                                      scratch.ScratchPath().string() + ": Directory not empty"));
+    }
+  }
+  EXPECT_TRUE(site.Requests().empty());
+  EXPECT_EQ(scratch.Failures().Total(), 0);
+  EXPECT_EQ(scratch.FailuresInARow(), 0);
 }
 
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {

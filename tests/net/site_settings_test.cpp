@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/system_text.h"
 #include "parse/file_path.h"
 #include "tests/support/test_files.h"
 
@@ -90,9 +91,11 @@ TEST(SiteSettingsFileTest, JapaneseNamesOfTheSettingsFileAndTheCaFile) {
   TempDir dir;
   const std::filesystem::path folder = dir.path() / PathFromUtf8("デスクトップ") / PathFromUtf8("設定");
   std::filesystem::create_directories(folder);
-  WriteFileBytes(folder / "zrk.ini", "[Site]\r\nCaFile=証明書/追加の認証局.pem\r\n");
+  // Written as the system's editors write it: in the ANSI code page.
+  WriteFileBytes(folder / "zrk.ini", ToAnsiCodePage("[Site]\r\nCaFile=証明書/追加の認証局.pem\r\n"));
   const SiteConfig config = ReadSiteSettings(folder / "zrk.ini");
-  EXPECT_EQ(Utf8Path(config.caFile), Utf8Path(folder) + "/証明書/追加の認証局.pem");
+  EXPECT_EQ(config.caFile, folder / PathFromUtf8("証明書/追加の認証局.pem"));
+  EXPECT_TRUE(Utf8Path(config.caFile).ends_with("証明書/追加の認証局.pem"));
 }
 
 TEST(SiteSettingsFileTest, AbsoluteCaFileStaysAsItIs) {

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "parse/facility_page.h"
@@ -181,6 +182,14 @@ const PageCase kPageCases[] = {
     {"CorporateAddressIsNotLimitedToNineteenLines",
      With({CorporationLabel("法人等の主たる事務所の所在地")}, NumberLines(25), {"</td>", "</tr>"}),
      {{25, "12345678910111213141516171819202122232425"}}},
+    {"ALaterCorporateAddressLabelTakesItsValue",
+     {CorporationLabel("法人等の主たる事務所の所在地"), "東京都", CorporationLabel("法人等の主たる事務所の所在地"),
+      "大阪府", "</td>", "</tr>"},
+     {{25, "大阪府"}}},
+    {"CorporateAddressLabelAfterTheFoundationDateIsNotRead",
+     {CorporationLabel("法人等の主たる事務所の所在地"), "東京都", "</td>", CorporationLabel("法人等の設立年月日"),
+      "<td>2003/07/15</td>", "</tr>", CorporationLabel("法人等の主たる事務所の所在地"), "大阪府", "</td>", "</tr>"},
+     {{25, "東京都"}, {31, "2003/07/15"}}},
     {"ColspanCellIsNoLabel",
      {"<td class=\"tb04_td_down\" colspan=\"2\">法人番号</td>", "<td>（13桁）</td>", "</tr>"},
      {}},
@@ -335,6 +344,39 @@ TEST_F(FacilityParserTest, StopInsideAValueKeepsWhatWasGatheredAndEndsTheScan) {
   // was gathered, and that is what the field holds.
   ExpectFieldsOfPage(Joined({Label("定休日"), "土曜日", "</td>", kNameCell, "<td>名前</td>", "</tr>"}), {},
                      [] { return true; });
+}
+
+// A page with every value the column table places on the facility page: the
+// reader fills exactly those columns, each from its own label.
+TEST_F(FacilityParserTest, FillsExactlyTheColumnsTheTableGivesTheFacilityPage) {
+  std::vector<std::string> lines{kNameCell,   "<td>名前</td>", kServiceCell, "<td>種類</td>",
+                                 kFeatureBox, "<p>特徴</p>",   "</div>"};
+  std::vector<int> expected{kNameField, kServiceTypeField, kFeatureField};
+  for (const FacilityColumn& column : kFacilityColumns) {
+    if (column.place == ColumnPlace::kFacilityLabel) {
+      lines.insert(lines.end(),
+                   {Label(std::string(column.label)), "<br>", "\"値" + std::to_string(column.number) + "\"", "</td>"});
+    } else if (column.place == ColumnPlace::kCorporationLabel) {
+      lines.insert(lines.end(), {CorporationLabel(std::string(column.label)),
+                                 "<td>値" + std::to_string(column.number) + "</td>", "</tr>"});
+    } else {
+      continue;
+    }
+    expected.push_back(column.number);
+  }
+  lines.push_back("</html>");
+  ReadFacilityPage(SplitLines(Joined(lines)), state.fields);
+  std::vector<int> filled;
+  for (int field = 0; field < kFacilityFieldCount; ++field) {
+    if (!state.fields[field].empty()) filled.push_back(field);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filled, expected);
+  for (int field : expected) {
+    if (field > kFeatureField) {
+      EXPECT_THAT(state.fields[field], ::testing::HasSubstr("値" + std::to_string(field))) << field;
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ TEST(FilePathTest, JapaneseNamesGoBothWaysAndOpen) {
   const std::string name = "ユーザー/デスクトップ/障害者福祉施設一覧 (1).csv";
   const std::filesystem::path path = dir.path() / PathFromUtf8(name);
   EXPECT_EQ(path.filename(), PathFromUtf8("障害者福祉施設一覧 (1).csv"));
-  EXPECT_EQ(Utf8Path(path), Utf8Path(dir.path()) + "/" + name);
+  EXPECT_EQ(PathFromUtf8(Utf8Path(path)), path);
+  EXPECT_TRUE(Utf8Path(path).ends_with(name));
 
   std::filesystem::create_directories(path.parent_path());
   std::FILE* file = OpenFile(path, "wb");

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "parse/page_lines.h"
@@ -136,6 +137,12 @@ const ServiceCase kServiceCases[] = {
                "--><span class=\"print_only\">（画像）</span><!--", "<span class=\"noprint\">x</span>",
                "--><span class=\"noprint\">@</span><!--", "--><span class=\"noprint\">example.jp</span><!--", "-->"})}),
      {{14, "info.sakura@example.jp"}}},
+    {"MailAddressAfterBlankOnesIsTaken",
+     {},
+     {Label("事業所の連絡先 電子メールアドレス"), "--><span class=\"noprint\">\u3000</span><!--",
+      Label("事業所の連絡先 電子メールアドレス"), "--><span class=\"noprint\"> </span><!--", "</td>",
+      Label("事業所の連絡先 電子メールアドレス"), "--><span class=\"noprint\">a@b.jp</span><!--", "</td>", "</html>"},
+     {{14, "a@b.jp"}}},
     {"MailAddressKeepsTheFacilityPageValue",
      {{14, "a@b.jp"}},
      Page({Row("事業所の連絡先 電子メールアドレス", {"--><span class=\"noprint\">c@d.jp</span><!--"})}),
@@ -177,6 +184,37 @@ TEST_F(ServicePageReaderTest, StopInsideAValueKeepsWhatWasGathered) {
       state.fields, [] { return true; });
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
+}
+
+// A page with every label the column table gives the service page: the reader
+// fills exactly those columns, each from its own label, and the location gives
+// the postal code alone.
+TEST_F(ServicePageReaderTest, FillsExactlyTheColumnsTheTableGivesTheServicePage) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<int> expected;
+  for (const FacilityColumn& column : kFacilityColumns) {
+    if (column.place == ColumnPlace::kServiceLocation) expected.push_back(column.number);
+    if (column.serviceLabel.empty()) continue;
+    const std::string value = "値" + std::to_string(column.number) + " 続き";
+    // The mail address is read from the pieces that are not hidden in print.
+    rows.push_back(
+        Row(std::string(column.serviceLabel),
+            {column.number == kMailAddressField ? "--><span class=\"noprint\">" + value + "</span><!--" : value}));
+    if (column.number != kAddressField) expected.push_back(column.number);
+  }
+  ReadServicePage(Page(rows), state.fields);
+  std::vector<int> filled;
+  for (int field = 0; field < kFacilityFieldCount; ++field) {
+    if (!state.fields[field].empty()) filled.push_back(field);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filled, expected);
+  EXPECT_EQ(state.fields[kPostalCodeField], "値" + std::to_string(kAddressField));
+  for (int field : expected) {
+    if (field != kPostalCodeField) {
+      EXPECT_EQ(state.fields[field], "値" + std::to_string(field) + " 続き") << field;
+    }
+  }
 }
 
 }  // namespace

@@ -197,5 +197,41 @@ TEST(CollectValueTest, StopRequestEndsTheValue) {
   EXPECT_EQ(CollectValue(Page({"a", "b"}), 0, ValueVariant::ServiceLabel, [] { return true; }), "");
 }
 
+// Asked for label after label down the page, the values are those gathered
+// for each label on its own, whatever runs the lines form.
+TEST(PageValuesTest, GivesEachLabelItsOwnValue) {
+  const std::vector<std::vector<std::string>> pages = {
+      {"<label>", "a", "<br>", "<td>L</td>", "b", "<td>c</td>", "</td>", "<label>", "d", "last"},
+      {"<td>L</td>", "<td>L</td>", "", "e f", "<tr>", "<label>", "<tr>", "g", "last"},
+      {"<label>", "--><span class=\"noprint\">ab</span><!--", "<label>", "x", "-->noprint cd", "<label>", "last"},
+      {"<label>", "\xE3\x80\x80", "-->noprint\xE3\x80\x80", "</div>", "h", "<label>", "</t", "i", "last"},
+      {"only"},
+      {},
+  };
+  const ValueVariant variants[] = {ValueVariant::Box, ValueVariant::FacilityLabel, ValueVariant::CorporateAddress,
+                                   ValueVariant::ServiceLabel, ValueVariant::MailAddress};
+  for (const std::vector<std::string>& page : pages) {
+    const PageLines lines(page);
+    for (const ValueVariant variant : variants) {
+      PageValues values(lines, variant);
+      for (std::size_t label = 0; label < lines.size(); ++label) {
+        EXPECT_EQ(values.ValueOf(label), CollectValue(lines, label, variant))
+            << "variant " << static_cast<int>(variant) << ", label on line " << label << " of " << page.front();
+      }
+    }
+  }
+}
+
+TEST(PageValuesTest, ValueEndsWhereItsRunStops) {
+  const PageLines lines({"<td>L</td>", "a", "<td>L</td>", "b", "<tr>", "<td>L</td>", "c", "last"});
+  PageValues values(lines, ValueVariant::ServiceLabel);
+  EXPECT_EQ(values.ValueOf(0), "a L b");
+  EXPECT_EQ(values.ValueEnd(), 4u);
+  EXPECT_EQ(values.ValueOf(2), "b");
+  EXPECT_EQ(values.ValueEnd(), 4u);
+  EXPECT_EQ(values.ValueOf(5), "c");
+  EXPECT_EQ(values.ValueEnd(), 7u);
+}
+
 }  // namespace
 }  // namespace kazerune

@@ -1,11 +1,14 @@
-"""Prints what a spreadsheet library finds in the first sheet of a workbook,
-one fact a line, for the workbook tests to read:
+"""Prints what a spreadsheet library finds in one sheet of a workbook (the
+first, or the one whose index follows the file's name), one fact a line, for
+the workbook tests to read:
 
   sheet NAME                          (every sheet)
   freeze CELL
   filter RANGE
   width MIN MAX WIDTH                 (every column definition)
   cell ROW COLUMN TYPE BOLD TEXT LINK (every cell with a value)
+  chart TYPE DIRECTION TITLE          (every chart on the sheet)
+  series CATEGORIES VALUES            (every series of the chart before)
 
 NAME, TEXT and LINK are UTF-8 in hex ("-" when empty), so any text fits on a line.
 """
@@ -35,7 +38,7 @@ def hex_text(text):
 workbook = openpyxl.load_workbook(sys.argv[1])
 for name in workbook.sheetnames:
     print("sheet", hex_text(name))
-sheet = workbook.worksheets[0]
+sheet = workbook.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
 print("freeze", sheet.freeze_panes or "-")
 print("filter", sheet.auto_filter.ref or "-")
 for dimension in sheet.column_dimensions.values():
@@ -48,3 +51,23 @@ for (row, column), cell in sorted(sheet._cells.items()):
     link = cell.hyperlink.target if cell.hyperlink else ""
     print("cell", row, column, cell.data_type, int(bool(cell.font.b)),
           hex_text(str(cell.value)), hex_text(link or ""))
+
+
+def title_text(title):
+    if title is None or title.tx is None or title.tx.rich is None:
+        return ""
+    return "".join(run.t for paragraph in title.tx.rich.p for run in (paragraph.r or []))
+
+
+def reference(data):
+    for kind in ("strRef", "numRef"):
+        ref = getattr(data, kind, None)
+        if ref is not None:
+            return ref.f
+    return ""
+
+
+for chart in sheet._charts:
+    print("chart", chart.tagname, getattr(chart, "barDir", None) or "-", hex_text(title_text(chart.title)))
+    for series in chart.series:
+        print("series", hex_text(reference(series.cat)), hex_text(reference(series.val)))

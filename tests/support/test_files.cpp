@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -28,6 +29,16 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<std::string> ScratchFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("tmp-") && name.ends_with(".dat")) names.push_back(name);
+  }
+  std::ranges::sort(names);
+  return names;
 }
 
 std::filesystem::path TestData(const std::string& relativePath) {

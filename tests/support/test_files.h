@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kazerune::testing {
 
@@ -21,6 +22,9 @@ class TempDir {
 
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The names of the scratch files of runs ("tmp-….dat") in the folder, sorted.
+std::vector<std::string> ScratchFilesIn(const std::filesystem::path& folder);
 
 // A file of tests/data.
 std::filesystem::path TestData(const std::string& relativePath);

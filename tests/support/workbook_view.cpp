@@ -18,9 +18,9 @@ std::string FromHex(const std::string& hex) {
   return text;
 }
 
-std::string RunReader(const std::filesystem::path& xlsx) {
-  const std::string command =
-      std::string(KAZERUNE_PYTHON3) + " " + KAZERUNE_READ_WORKBOOK_SCRIPT + " '" + xlsx.string() + "'";
+std::string RunReader(const std::filesystem::path& xlsx, int sheet) {
+  const std::string command = std::string(KAZERUNE_PYTHON3) + " " + KAZERUNE_READ_WORKBOOK_SCRIPT + " '" +
+                              xlsx.string() + "' " + std::to_string(sheet);
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string output;
@@ -37,9 +37,9 @@ const WorkbookCell* WorkbookView::Cell(int row, int column) const {
   return found == cells.end() ? nullptr : &found->second;
 }
 
-WorkbookView ReadWorkbook(const std::filesystem::path& xlsx) {
+WorkbookView ReadWorkbook(const std::filesystem::path& xlsx, int sheet) {
   WorkbookView view;
-  std::istringstream lines(RunReader(xlsx));
+  std::istringstream lines(RunReader(xlsx, sheet));
   for (std::string kind; lines >> kind;) {
     if (kind == "sheet") {
       std::string name;
@@ -63,6 +63,16 @@ WorkbookView ReadWorkbook(const std::filesystem::path& xlsx) {
       cell.text = FromHex(text);
       cell.link = FromHex(link);
       view.cells[{row, column}] = cell;
+    } else if (kind == "chart") {
+      WorkbookChart chart;
+      std::string title;
+      lines >> chart.type >> chart.direction >> title;
+      chart.title = FromHex(title);
+      view.charts.push_back(chart);
+    } else if (kind == "series" && !view.charts.empty()) {
+      std::string categories, values;
+      lines >> categories >> values;
+      view.charts.back().series.emplace_back(FromHex(categories), FromHex(values));
     } else {
       throw std::runtime_error("unexpected line from the workbook reader: " + kind);
     }

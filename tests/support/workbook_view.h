@@ -16,18 +16,28 @@ struct WorkbookCell {
   std::string link;  // the hyperlink's target; empty when none
 };
 
-// The first sheet of a workbook as a spreadsheet library (openpyxl) reads it.
+// A chart as a spreadsheet library reads it.
+struct WorkbookChart {
+  std::string type;       // "barChart", ...
+  std::string direction;  // of a bar chart: "bar" (horizontal) or "col"
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> series;  // the categories' and the values' references
+};
+
+// A sheet of a workbook as a spreadsheet library (openpyxl) reads it.
 struct WorkbookView {
   std::vector<std::string> sheets;                    // every sheet's name
   std::string freeze;                                 // the top left cell below and right of the frozen panes
   std::string filter;                                 // the filter's range
   std::map<std::pair<int, int>, WorkbookCell> cells;  // by (row, column), counted from 1; cells with a value
   std::map<int, double> widths;                       // by column, counted from 1
+  std::vector<WorkbookChart> charts;
 
   // The cell, or nullptr when it holds no value.
   const WorkbookCell* Cell(int row, int column) const;
 };
 
-WorkbookView ReadWorkbook(const std::filesystem::path& xlsx);
+// The sheet with the index (counted from 0) of the workbook.
+WorkbookView ReadWorkbook(const std::filesystem::path& xlsx, int sheet = 0);
 
 }  // namespace kazerune::testing

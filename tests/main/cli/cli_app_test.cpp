@@ -6,6 +6,7 @@
 #include "areas/area_list.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "net/output_lock.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/page_lines.h"
@@ -78,6 +79,23 @@ TEST_F(CliFixture, UnknownCityServiceOrPrefectureWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A second run on a CSV file that a run is writing (its lock held here) is
+// refused before it touches the file or its journal, with a restart too.
+TEST_F(CliFixture, ARunOnAFileThatAnotherRunWritesIsRefusedAndTouchesNothing) {
+  const std::string path = OutputPath();
+  testing::WriteFileBytes(path, "rows of the first run");
+  testing::WriteFileBytes(path + ".resume", "journal of the first run");
+  const OutputLock firstRun(path);
+  for (const char* start : {"--restart", "--resume"}) {
+    SCOPED_TRACE(start);
+    err.str("");
+    EXPECT_EQ(Run({"--out", path.c_str(), start, "--prefectures", "13", "--site", "127.0.0.1:1"}), 2);
+    EXPECT_EQ(err.str(), std::string(OutputBusy(path).what()) + "\n");
+    EXPECT_EQ(ReadFileBytes(path), "rows of the first run");
+    EXPECT_EQ(ReadFileBytes(path + ".resume"), "journal of the first run");
+  }
+}
+
 TEST_F(CliFixture, MissingDatabaseIsAnError) {
   std::filesystem::remove(folder / "db" / "zrk_data.db");
   EXPECT_EQ(Run({"--list-areas"}), 5);
@@ -104,11 +122,43 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
                            "取得できなかった事業所が 1 件あります (ページのエラー 1)。"),
             std::string::npos)
       << err.str();
-  EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
 
 // The database, the CSV file, its scratch file and the CA file in folders of
 // a user's desktop with Japanese names.
+// A scratch file that can no longer be read back (a folder put in its place
+// after the first answer) ends a run, a site check and a refresh as an error
+// of that file, never as the site being unreachable.
+TEST_F(CliFixture, AScratchFileThatCannotBeWrittenIsAnErrorOfThatFile) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  testing::ServeCityLists(site, [](int) { return SiteAnswer{.body = TownObject("町", "01000")}; });
+  clock.onSleep = [this](std::chrono::milliseconds) {
+    for (const std::string& name : testing::ScratchFilesIn(folder / "db")) {
+      if (!std::filesystem::is_regular_file(folder / "db" / name)) continue;
+      std::filesystem::remove(folder / "db" / name);
+      std::filesystem::create_directories(folder / "db" / name / "in the way");
+    }
+  };
+  const std::string path = OutputPath(), host = site.HttpsHost(), httpHost = site.HttpHost(), ca = site.CaFile();
+  const std::vector<std::vector<const char*>> commands = {
+      {"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区", "--site", host.c_str(), "--ca-file",
+       ca.c_str()},
+      {"--check-site", "--site", host.c_str(), "--ca-file", ca.c_str()},
+      {"--refresh-areas", "--http-site", httpHost.c_str()},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    err.str("");
+    EXPECT_EQ(Run(command), kExitFailure);
+    EXPECT_NE(err.str().find("一時ファイルを読み込めません: " + (folder / "db").string() + "/tmp-"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find(": Is a directory"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("接続できません"), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(CliFixture, FoldersAndFilesWithJapaneseNames) {
   LoopbackSite site;
   testing::ServeSitePages(site, testing::TestData("pages/site"));
@@ -124,7 +174,7 @@ TEST_F(CliFixture, FoldersAndFilesWithJapaneseNames) {
             kExitIncomplete)
       << err.str() << "the fixture site's hole";
   EXPECT_GT(ReadFileBytes(PathFromUtf8(out)).size(), ToShiftJis(CsvHeader(false)).size() + 2);
-  EXPECT_FALSE(std::filesystem::exists(data / "tmp.dat"));
+  EXPECT_TRUE(testing::ScratchFilesIn(data).empty());
 }
 
 // What a new user meets first: a wrong host name, a closed port, a server
@@ -275,7 +325,7 @@ TEST_P(CliSiteCheckTest, PrintsWhatEachStepUnderstood) {
   for (const std::string& line : GetParam().lines) expected += line + "\n";
   for (std::size_t at; (at = expected.find("{host}")) != std::string::npos;) expected.replace(at, 6, host);
   EXPECT_EQ(out.str(), expected);
-  EXPECT_FALSE(std::filesystem::exists(folder / "db" / "tmp.dat"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
 
 const char* const kEntryUnderstood = "1. 検索の入口ページ: 受信し、検索に使うトークンを読み取りました。";
@@ -349,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 // code n000, and for 東京都 a second one that the database refuses.
 struct CliRefreshFixture : CliFixture {
   LoopbackSite site;
-  std::vector<std::string> scratchSeen;  // where tmp.dat was during the pauses
+  std::vector<std::string> scratchSeen;  // the folders that held a scratch file during the pauses
 
   CliRefreshFixture() {
     ServeCityLists(site, [](int areaId) {
@@ -361,8 +411,10 @@ struct CliRefreshFixture : CliFixture {
             "CREATE TRIGGER refuse BEFORE INSERT ON T01_CITY WHEN NEW.CityName = '拒否村' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     clock.onSleep = [this](std::chrono::milliseconds) {
-      for (const auto& place : {folder / "tmp.dat", folder / "db" / "tmp.dat", folder / "other" / "tmp.dat"}) {
-        if (std::filesystem::exists(place)) scratchSeen.push_back(place.lexically_relative(folder.path()).string());
+      for (const auto& place : {folder.path(), folder / "db", folder / "other"}) {
+        if (std::filesystem::exists(place) && testing::ScratchFilesIn(place).size() == 1) {
+          scratchSeen.push_back(place.lexically_relative(folder.path()).string());
+        }
       }
     };
   }
@@ -386,15 +438,15 @@ TEST_F(CliRefreshFixture, RefreshAreasReplacesTheCityTableAndNamesEachPrefecture
   EXPECT_EQ(err.str(), expectedErr);
   EXPECT_EQ(out.str(), "市区町村 47 件を保存しました。\n");
   EXPECT_EQ(LoadAreaNames(13), std::vector<std::string>{"町13"});
-  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "tmp.dat")) << "tmp.dat in the program folder";
-  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
+  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "db"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
 
 TEST_F(CliRefreshFixture, RefreshAreasKeepsItsScratchFileInTheFolderOfDb) {
   std::filesystem::copy(folder / "db", folder / "other");
   EXPECT_EQ(Refresh({"--db", (folder / "other").c_str()}), 0);
-  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "other/tmp.dat"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "other" / "tmp.dat"));
+  EXPECT_EQ(scratchSeen, std::vector<std::string>(47, "other"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "other").empty());
 }
 
 TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeepsTheTable) {
@@ -407,7 +459,7 @@ TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeep
   EXPECT_NE(err.str().find("20/47 長野県\n長野県の市区町村一覧を取得できませんでした"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("市区町村データは更新前のままです。"), std::string::npos);
   EXPECT_EQ(out.str(), "");
-  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 
   EXPECT_NE(err.str().find("がサーバーエラー (HTTP 500) を返しました。\n市区町村データは更新前のままです。\n"
                            "HTTP ステータス: 500\n"),
@@ -438,7 +490,7 @@ TEST_F(CliRefreshFixture, RefreshAreasWithADatabaseFailureEndsWithCode5) {
             std::string::npos)
       << err.str();
   EXPECT_EQ(out.str(), "");
-  EXPECT_FALSE(std::filesystem::exists(folder / "tmp.dat"));
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
 
 }  // namespace

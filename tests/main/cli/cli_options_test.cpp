@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"MergeOfOneFile", {"--merge", "a.csv", "--out", "c.csv"}},
         MistakeCase{"MergeOfThreeFiles", {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"}},
         MistakeCase{"MergeAndXlsx", {"--merge", "a.csv", "b.csv", "--out", "c.csv", "--xlsx", "a.csv"}},
-        MistakeCase{"XlsxWithoutFile", {"--xlsx"}},
+        MistakeCase{"XlsxWithoutFile", {"--xlsx"}}, MistakeCase{"ChangesWithoutOut", {"--changes", "a.csv", "b.csv"}},
+        MistakeCase{"ChangesOfOneFile", {"--changes", "a.csv", "--out", "c.csv"}},
+        MistakeCase{"ChangesAndMerge", {"--changes", "a.csv", "b.csv", "--merge", "a.csv", "b.csv", "--out", "c.csv"}},
         MistakeCase{"CheckSiteWithAnotherAction", {"--check-site", "--list-services"}},
         MistakeCase{"TownWithoutCheckSite", {"--out", "x.csv", "--prefectures", "13", "--town", "13101"}},
         MistakeCase{"TownOfFourDigits", {"--check-site", "--town", "1310"}},
@@ -56,6 +58,43 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"ResumeWithoutOutput", {"--resume"}},
         MistakeCase{"ResumeWithAListing", {"--list-services", "--resume"}},
         MistakeCase{"ResumeWithCitiesAlone", {"--out", "x.csv", "--resume", "--cities", "港区"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ParserMistakeCase {
+  const char* name;
+  std::vector<const char*> args;
+  const char* sentence;  // the Japanese first line, before the parser's own text
+};
+
+void PrintTo(const ParserMistakeCase& c, std::ostream* os) { *os << c.name; }
+
+class CliParserMistakeTest : public ::testing::TestWithParam<ParserMistakeCase> {};
+
+TEST_P(CliParserMistakeTest, SaysWhatIsWrongInJapaneseFirst) {
+  const auto result = Parse(GetParam().args);
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  const std::string& text = std::get<CliExit>(result).text;
+  const std::string firstLine = text.substr(0, text.find('\n'));
+  EXPECT_EQ(firstLine, std::string("引数が正しくありません: ") + GetParam().sentence);
+  EXPECT_NE(text.find("\n詳細: "), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\n--help で使い方を表示します。")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliParserMistakeTest,
+    ::testing::Values(
+        ParserMistakeCase{"UnknownOption", {"--bogus"}, "知らない指定か、余分な値があります。"},
+        ParserMistakeCase{"StrayValue", {"--list-services", "extra"}, "知らない指定か、余分な値があります。"},
+        ParserMistakeCase{"NotANumber",
+                          {"--out", "x.csv", "--prefectures", "1,x"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"PauseNotANumber",
+                          {"--check-site", "--pause-ms", "abc"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"OutWithoutFile", {"--out"}, "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。"},
+        ParserMistakeCase{"MergeOfThreeFiles",
+                          {"--merge", "a.csv", "b.csv", "c.csv", "--out", "d.csv"},
+                          "指定に続く値の数が違います (値の書き忘れや多すぎる値など)。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
@@ -117,6 +156,11 @@ TEST(CliOptionsTest, ReadsMergeAndXlsx) {
   EXPECT_EQ(std::get<CliOptions>(xlsx).action, CliOptions::Action::Workbook);
   EXPECT_EQ(std::get<CliOptions>(xlsx).xlsx, "list.csv");
   EXPECT_EQ(std::get<CliOptions>(xlsx).out, "");
+  const auto changes = Parse({"--changes", "old.csv", "new.csv", "--out", "changes.xlsx"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(changes));
+  EXPECT_EQ(std::get<CliOptions>(changes).action, CliOptions::Action::Changes);
+  EXPECT_EQ(std::get<CliOptions>(changes).changes, (std::vector<std::string>{"old.csv", "new.csv"}));
+  EXPECT_EQ(std::get<CliOptions>(changes).out, "changes.xlsx");
 }
 
 TEST(CliOptionsTest, CheckSiteSearchesChiyodaUnlessATownIsGiven) {

@@ -12,7 +12,7 @@
 namespace kazerune {
 namespace {
 
-// --merge and --xlsx need neither the area database nor the site: the
+// --merge, --xlsx and --changes need neither the area database nor the site: the
 // program folder is empty.
 struct ListCommandFixture : ::testing::Test {
   testing::TempDir folder;
@@ -72,6 +72,30 @@ TEST_F(ListCommandFixture, XlsxNeverWritesOntoItsInput) {
   const std::string bytes = testing::WrittenCsv(33, {Row("あ", "1")});
   testing::WriteFileBytes(base, bytes);
   EXPECT_EQ(Run({"--xlsx", base.c_str(), "--out", base.c_str()}), 2);
+  EXPECT_NE(err.str().find("入力の CSV と同じ"), std::string::npos) << err.str();
+  EXPECT_EQ(testing::ReadFileBytes(base), bytes);
+}
+
+TEST_F(ListCommandFixture, ChangesReportsTheCountsOfEachKind) {
+  testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1"), Row("い", "2")}));
+  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {Row("い 改", "2", "2026/12/01"), Row("う", "3")}));
+  const std::string changes = (folder / "changes.csv").string();
+  EXPECT_EQ(Run({"--changes", base.c_str(), fresh.c_str(), "--out", changes.c_str()}), 0) << err.str();
+  EXPECT_EQ(err.str(), "新規: 1  廃止: 1  変更: 1  変わらず: 0  出力: " + changes + "\n");
+  EXPECT_TRUE(std::filesystem::exists(changes));
+}
+
+TEST_F(ListCommandFixture, ChangesRefuseBadInputAndTheirOwnInputAsOutput) {
+  const std::string bytes = testing::WrittenCsv(33, {Row("あ", "1")});
+  testing::WriteFileBytes(base, bytes);
+  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {}) + "\"broken\r\n");
+  const std::string changes = (folder / "changes.csv").string();
+  EXPECT_EQ(Run({"--changes", base.c_str(), fresh.c_str(), "--out", changes.c_str()}), 2);
+  EXPECT_EQ(err.str().rfind(fresh + " の 2 行目: ", 0), 0u) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(changes));
+
+  err.str("");
+  EXPECT_EQ(Run({"--changes", base.c_str(), base.c_str(), "--out", base.c_str()}), 2);
   EXPECT_NE(err.str().find("入力の CSV と同じ"), std::string::npos) << err.str();
   EXPECT_EQ(testing::ReadFileBytes(base), bytes);
 }

@@ -16,10 +16,11 @@ TEST(ProgressLineTest, ShowsTownStatusRowsElapsedAndTimeLeft) {
   progress.StepTown();
   progress.SetStatus("[東京都千代田区] 施設情報 取得中 3件/25件");
   clock.SleepFor(seconds(60));
-  EXPECT_EQ(progress.Text(7), "町 1/4 [東京都千代田区] 施設情報 取得中 3件/25件 | 7行 | 経過 0:01:00");
+  EXPECT_EQ(progress.Text(7), "市区町村 1/4 [東京都千代田区] 施設情報 取得中 3件/25件 | 7行 | 経過 0:01:00");
   progress.StepTown();
-  // One town took a minute: three more for the three towns not yet finished.
-  EXPECT_EQ(progress.Text(7), "町 2/4 [東京都千代田区] 施設情報 取得中 3件/25件 | 7行 | 経過 0:01:00 | 残り約 0:03:00");
+  progress.SetSecondsLeft(180);
+  EXPECT_EQ(progress.Text(7),
+            "市区町村 2/4 [東京都千代田区] 施設情報 取得中 3件/25件 | 7行 | 経過 0:01:00 | 残り約 0:03:00");
 }
 
 TEST(ProgressLineTest, PlainOutputShowsALineEveryFewSecondsAtMost) {

@@ -1,19 +1,14 @@
 #include "main/taskbar_progress.h"
 
+#include <QString>
 #include <QWidget>
 
-#ifdef _WIN32
 #include <windows.h>
 #include <shobjidl.h>
-#else
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QVariantMap>
-#endif
+
+#include <string>
 
 namespace kazerune::gui {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -72,40 +67,9 @@ void SetTaskbarProgressState(TaskbarState state) {
   if (taskbarList) taskbarList->SetProgressState(taskbarButton, FlagOf(state));
 }
 
-#else
-
-namespace {
-
-bool sessionBusReady = false;
-
-// The launcher entry of the program's desktop file.
-void SendLauncherUpdate(const QVariantMap& properties) {
-  if (!sessionBusReady) return;
-  QDBusMessage update =
-      QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/kazerune"),
-                                 QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
-  update << QStringLiteral("application://kazerune.desktop") << properties;
-  QDBusConnection::sessionBus().send(update);
+void SetTaskbarToolTip(const QString& text) {
+  const std::wstring wide = text.toStdWString();
+  if (taskbarList) taskbarList->SetThumbnailTooltip(taskbarButton, wide.empty() ? nullptr : wide.c_str());
 }
-
-}  // namespace
-
-bool InitializeTaskbarAPI(QWidget&) {
-  sessionBusReady = QDBusConnection::sessionBus().isConnected();
-  return sessionBusReady;
-}
-
-void SetTaskbarProgressValue(std::uint64_t completed, std::uint64_t total) {
-  const double progress = total == 0 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total);
-  SendLauncherUpdate({{QStringLiteral("progress"), progress}, {QStringLiteral("progress-visible"), true}});
-}
-
-// The launcher entry has no error colour; it asks for attention instead.
-void SetTaskbarProgressState(TaskbarState state) {
-  SendLauncherUpdate({{QStringLiteral("progress-visible"), state != TaskbarState::None},
-                      {QStringLiteral("urgent"), state == TaskbarState::Error}});
-}
-
-#endif
 
 }  // namespace kazerune::gui

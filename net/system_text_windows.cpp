@@ -1,12 +1,9 @@
-#include "net/system_text.h"
-
-#ifdef _WIN32
 #include <windows.h>
-#endif
+
+#include "net/system_text.h"
+#include "net/wide_text.h"
 
 namespace kazerune {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -38,12 +35,6 @@ std::string FromAnsiCodePage(std::string_view text) { return Narrowed(CP_UTF8, W
 
 std::string ToAnsiCodePage(std::string_view utf8) { return Narrowed(CP_ACP, Widened(CP_UTF8, utf8)); }
 
-#else
-
-std::string FromAnsiCodePage(std::string_view text) { return std::string(text); }
-
-std::string ToAnsiCodePage(std::string_view utf8) { return std::string(utf8); }
-
-#endif
+std::string_view SystemLineEnd() { return "\r\n"; }
 
 }  // namespace kazerune

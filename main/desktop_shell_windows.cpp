@@ -1,23 +1,14 @@
 #include "main/desktop_shell.h"
 
+#include <QDir>
 #include <QWidget>
 
-#ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
 
-#include <QDir>
-
 #include <string>
-#else
-#include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
-#endif
 
 namespace kazerune::gui {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -41,16 +32,5 @@ void OpenWithDefaultProgram(const QString& file) {
   const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
   ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
-
-#else
-
-void CallForAttention(QWidget& window) {
-  QApplication::beep();
-  QApplication::alert(&window);
-}
-
-void OpenWithDefaultProgram(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
-
-#endif
 
 }  // namespace kazerune::gui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kazerune {
+
+// What a comparison of two lists found.
+struct ChangeCounts {
+  int added = 0;       // facilities only in the newer list (「新規」)
+  int removed = 0;     // facilities only in the older list (「廃止」)
+  int changed = 0;     // facilities in both with a value changed (「変更」)
+  int unchanged = 0;   // facilities in both with every value the same
+  int duplicates = 0;  // rows left out: an earlier row of their list has their key
+
+  bool operator==(const ChangeCounts&) const = default;
+};
+
+// Compares two CSV files of runs (33 or 34 values each) facility by facility
+// and writes what changed: one row per facility that is new, gone or
+// changed, with its name, office number and address (the newer list's, the
+// older one's for a gone facility), the names of the changed columns and
+// their old and new values (several joined by line feeds, in column order).
+// Facilities are matched by the key of --merge (ListRowKey); within a list
+// the first row of a key counts. The values compared are the columns both
+// lists have, but for the page URL, whose key matched: so a list of 33
+// columns and one of 34 are compared on 33. Rows are written in the older
+// list's order (gone and changed), then the new ones in the newer list's.
+//
+// `out` is a CSV file (Shift-JIS, every value quoted, CR LF) or, when its
+// name ends in ".xlsx", a workbook of one sheet; it is written beside and
+// renamed into place (see ReplaceFile). Either list may be read as a stream
+// of any length: only the keys' hashes and places are held. Throws
+// BadListFile (file name and line) when an input is not a CSV file of a run
+// or `out` is one of the inputs, with nothing written; std::runtime_error
+// when the output cannot be written.
+//
+// The command line's --changes and the window call this alike, and show
+// ChangeSummary of what it returns.
+ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::filesystem::path& newer,
+                              const std::filesystem::path& out);
+
+// The counts as one line for people: 「新規: 2  廃止: 1  変更: 2  変わらず: 2」,
+// and the rows left out when there are any.
+std::string ChangeSummary(const ChangeCounts& counts);
+
+}  // namespace kazerune

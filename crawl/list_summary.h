@@ -1,0 +1,39 @@
+#pragma once
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "areas/prefectures.h"
+
+namespace kazerune {
+
+// The facilities of a list counted by prefecture and by service type, as the
+// summary sheet of its workbook shows them.
+class ListSummary {
+ public:
+  // Counts one facility from its values (UTF-8): the prefecture that its
+  // municipality, or else its address after the postal code, begins with.
+  void Count(std::string_view municipality, std::string_view address, const std::string& serviceType);
+
+  // By prefecture number less one; the last entry counts the facilities of
+  // no known prefecture.
+  const std::array<int, kPrefectureCount + 1>& ByPrefecture() const { return byPrefecture_; }
+  // By service type (an empty one for facilities without).
+  const std::map<std::string, int>& ByServiceType() const { return byServiceType_; }
+
+ private:
+  std::array<int, kPrefectureCount + 1> byPrefecture_{};
+  std::map<std::string, int> byServiceType_;
+};
+
+// Adds the sheet 「集計」 to the workbook: the facilities per prefecture (in
+// prefecture order, those with any) and per service type (most first) as two
+// tables side by side, and a bar chart of the facilities per prefecture.
+// Throws std::runtime_error when the sheet cannot be written.
+void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary);
+
+}  // namespace kazerune

@@ -1,0 +1,13 @@
+#include "main/cli/console.h"
+
+#include <unistd.h>
+
+namespace kazerune {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void UseUtf8Console() {}
+
+}  // namespace kazerune

@@ -1,0 +1,190 @@
+// The menu bar above the controls: the list files (workbook, merge), the site
+// check, the city table refresh, the settings file, the guide and the
+// version. The menu is locked while a run or the refresh goes on.
+
+#include <exception>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "crawl/library_versions.h"
+#include "crawl/list_merge.h"
+#include "crawl/list_workbook.h"
+#include "crawl/site_check.h"
+#include "crawl/site_check_text.h"
+#include "main/local_path.h"
+#include "main/main_window.h"
+#include "main/message_helper.h"
+#include "main/refresh_lock.h"
+#include "main/save_dialog.h"
+#include "net/program_files.h"
+#include "parse/file_path.h"
+
+namespace kazerune::gui {
+
+namespace {
+
+constexpr const char* kCsvFilter = "CSVファイル (*.csv)|*.csv";
+constexpr const char* kWorkbookFilter = "Excel ブック (*.xlsx)|*.xlsx";
+// The town the window's site check searches: 千代田区, which always has facilities.
+constexpr const char* kCheckedTown = "13101";
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The workbook's name beside the CSV file.
+QString WorkbookBeside(const QString& csv) {
+  const QFileInfo info(csv);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".xlsx"));
+}
+
+}  // namespace
+
+void MainWindow::CreateMenu() {
+  menuBar = new QMenuBar(this);
+  const auto item = [this](QMenu* menu, const char* text, void (MainWindow::*handler)()) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    return action;
+  };
+  QMenu* file = menuBar->addMenu(QStringLiteral("ファイル"));
+  convertToWorkbookAction = item(file, "Excel ブックに変換...", &MainWindow::ConvertToWorkbookClicked);
+  mergeNewInfoAction = item(file, "一覧に新着情報を反映...", &MainWindow::MergeNewInfoClicked);
+  file->addSeparator();
+  workbookAfterRunAction = file->addAction(QStringLiteral("取得後に Excel ブックも作成する"));
+  workbookAfterRunAction->setCheckable(true);
+  file->addSeparator();
+  quitAction = item(file, "終了", &MainWindow::QuitClicked);
+  QMenu* tools = menuBar->addMenu(QStringLiteral("ツール"));
+  checkSiteAction = item(tools, "サイトを確認...", &MainWindow::CheckSiteClicked);
+  refreshAreasAction = item(tools, "市区町村データを更新...", &MainWindow::RefreshAreasShortcut);
+  openSettingsAction = item(tools, "設定ファイルを開く", &MainWindow::OpenSettingsClicked);
+  QMenu* help = menuBar->addMenu(QStringLiteral("ヘルプ"));
+  guideAction = item(help, "利用の手引き", &MainWindow::GuideClicked);
+  aboutAction = item(help, "バージョン情報", &MainWindow::AboutClicked);
+  menuBar->adjustSize();
+}
+
+void MainWindow::SetMenuEnabled(bool enabled) { menuBar->setEnabled(enabled); }
+
+// A file to read, or nothing when the user cancelled.
+std::optional<QString> MainWindow::ChooseFileToRead(const QString& title) {
+  return services_.saveDialog.Execute(this, {title, QString::fromUtf8(kCsvFilter), QString(), FileChoice::Open});
+}
+
+// Runs a list command; a file that is not a CSV file of a run (named with its
+// line), or one that cannot be written, is shown as an error.
+bool MainWindow::ListCommandSucceeded(const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception& error) {
+    Tell(QString::fromUtf8(error.what()), QStringLiteral("Error"), MsgOk | MsgIconError);
+    return false;
+  }
+}
+
+void MainWindow::ConvertToWorkbookClicked() {
+  const std::optional<QString> csv =
+      ChooseFileToRead(QStringLiteral("Excel ブックにする CSV ファイルを選んでください"));
+  if (!csv) return;
+  const std::optional<QString> xlsx =
+      services_.saveDialog.Execute(this, {QStringLiteral("Excel ブックの保存先を指定してください"),
+                                          QString::fromUtf8(kWorkbookFilter), WorkbookBeside(*csv)});
+  if (!xlsx) return;
+  std::string summary;
+  if (!ListCommandSucceeded(
+          [&] { summary = WorkbookSummary(WriteListWorkbook(LocalPath(*csv), LocalPath(*xlsx)), LocalPath(*xlsx)); })) {
+    return;
+  }
+  Tell(QStringLiteral("Excel ブックを作成しました。"), QStringLiteral("Excel ブックに変換"), MsgOk | MsgIconInformation,
+       Utf8(summary));
+}
+
+void MainWindow::MergeNewInfoClicked() {
+  const std::optional<QString> base = ChooseFileToRead(QStringLiteral("元の一覧の CSV ファイルを選んでください"));
+  if (!base) return;
+  const std::optional<QString> newer = ChooseFileToRead(QStringLiteral("新着情報の CSV ファイルを選んでください"));
+  if (!newer) return;
+  const std::optional<QString> out = services_.saveDialog.Execute(
+      this, {QStringLiteral("反映した一覧の保存先を指定してください"), QString::fromUtf8(kCsvFilter), *base});
+  if (!out) return;
+  std::string summary;
+  if (!ListCommandSucceeded(
+          [&] { summary = MergeSummary(MergeListFiles(LocalPath(*base), LocalPath(*newer), LocalPath(*out))); })) {
+    return;
+  }
+  Tell(QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"),
+       MsgOk | MsgIconInformation, Utf8(summary));
+}
+
+// The workbook of a run that wrote rows, beside its CSV file; a failure is
+// shown and the run's file stays as it is.
+void MainWindow::WriteWorkbookAfterRun() {
+  SetStatusText(QStringLiteral("Excel ブックを作成しています..."));
+  statusLabel->repaint();
+  const QString xlsx = WorkbookBeside(outputFile_);
+  ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+}
+
+void MainWindow::QuitClicked() { close(); }
+
+// The same three requests as the command line's --check-site; the steps and
+// the verdict in one message.
+void MainWindow::CheckSiteClicked() {
+  QStringList lines;
+  SiteCheckOutcome outcome = SiteCheckOutcome::NotReached;
+  {
+    RefreshLock lock(*this);
+    SetStatusText(QStringLiteral("公表サイトを確認しています..."));
+    statusLabel->repaint();
+    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
+    lines << Utf8(SiteCheckOpening(site.config));
+    outcome = CheckSite(*site.access, site.config, kCheckedTown,
+                        [&](const SiteCheckStep& step) { lines << Utf8(SiteCheckStepText(step, kCheckedTown)); });
+    SetStatusText(QString());
+  }
+  const unsigned icon = outcome == SiteCheckOutcome::Understood ? MsgIconInformation : MsgIconError;
+  Tell(lines.join(QLatin1Char('\n')), QStringLiteral("サイトの確認"), MsgOk | icon, Utf8(SiteCheckVerdict(outcome)));
+}
+
+// The settings file in the system's editor, with the selection saved first so
+// that its [Config] shows the window as it is.
+void MainWindow::OpenSettingsClicked() {
+  SaveSettings();
+  const std::filesystem::path file = DataFile(kSettingsFileName);
+  if (!std::filesystem::exists(file)) {
+    Tell(QStringLiteral("設定ファイルがありません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
+         MsgOk | MsgIconInformation);
+    return;
+  }
+  services_.openFile(Utf8(Utf8Path(file)));
+}
+
+void MainWindow::GuideClicked() {
+  const std::filesystem::path file = services_.programFolder / kGuideFileName;
+  if (!std::filesystem::exists(file)) {
+    Tell(QStringLiteral("利用の手引きが見つかりません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
+         MsgOk | MsgIconInformation);
+    return;
+  }
+  services_.openFile(Utf8(Utf8Path(file)));
+}
+
+void MainWindow::AboutClicked() {
+  QStringList lines{QStringLiteral("Kazerune ") + QStringLiteral(KAZERUNE_VERSION), QString(),
+                    QStringLiteral("Qt ") + QString::fromLatin1(qVersion())};
+  for (const LibraryVersion& library : CoreLibraryVersions()) {
+    lines << Utf8(library.name) + QLatin1Char(' ') + Utf8(library.version);
+  }
+  const SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
+  Tell(lines.join(QLatin1Char('\n')), QStringLiteral("バージョン情報"), MsgOk | MsgIconInformation,
+       QStringLiteral("公表サイト: ") + Utf8(site.config.host));
+}
+
+}  // namespace kazerune::gui

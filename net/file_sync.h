@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace kazerune {
+
+// Has the bytes of a file that was written and closed reach the disk, so that
+// it can be renamed over an older one without a power cut ever leaving a
+// file that is shorter or empty. The system's reason when it cannot; an
+// empty code when it did.
+std::error_code SyncFileToDisk(const std::filesystem::path& file);
+
+}  // namespace kazerune

@@ -1,0 +1,22 @@
+#include "net/output_lock.h"
+
+#include "parse/file_path.h"
+
+namespace kazerune {
+
+OutputBusy::OutputBusy(const std::filesystem::path& output)
+    : std::runtime_error("このファイルには別の取得処理が書き込み中です: " + Utf8Path(output) +
+                         "\n同じファイルへの取得は同時には行えません。その取得が終わるのを待つか、別のファイルを指定"
+                         "してください。") {}
+
+std::filesystem::path OutputLock::LockFileOf(const std::filesystem::path& output) {
+  std::filesystem::path lockFile = output;
+  lockFile += ".lock";
+  return lockFile;
+}
+
+std::runtime_error OutputLock::Failure(const std::filesystem::path& lockFile, const std::string& reason) {
+  return std::runtime_error("出力ファイルのロックを作れません: " + Utf8Path(lockFile) + ": " + reason);
+}
+
+}  // namespace kazerune

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace kazerune {
+
+// Another run holds the output file; the message names it.
+class OutputBusy : public std::runtime_error {
+ public:
+  explicit OutputBusy(const std::filesystem::path& output);
+};
+
+// The right to write one output file, held by a run from before it touches
+// the file until its last write, so that two runs, in one process or in two,
+// never write the same file. It is a lock file beside the output (the
+// output's name plus ".lock") that the system keeps locked for as long as
+// the object lives; the lock goes with the process however it ends, and the
+// file goes with the object (on Windows also with the process).
+class OutputLock {
+ public:
+  // Throws OutputBusy when another holder has the file, and
+  // std::runtime_error naming the lock file and the system's reason when it
+  // cannot be made.
+  explicit OutputLock(const std::filesystem::path& output);
+  ~OutputLock();
+  OutputLock(const OutputLock&) = delete;
+  OutputLock& operator=(const OutputLock&) = delete;
+
+ private:
+  static std::filesystem::path LockFileOf(const std::filesystem::path& output);
+  static std::runtime_error Failure(const std::filesystem::path& lockFile, const std::string& reason);
+
+  const std::filesystem::path lockFile_;
+  std::intptr_t handle_ = -1;  // the open lock file: a descriptor, or on Windows a HANDLE
+};
+
+}  // namespace kazerune

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+
+// Every value that decides how the program paces the disclosure site, waits
+// for it, gives up on it and bounds what it takes from it, each named once
+// with its default. Components read them where they are built; the ones the
+// settings file or the command line can change say so.
+namespace kazerune::policy {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// The pause after every request ([Site] PauseMs=, --pause-ms).
+inline constexpr milliseconds kPause{300};
+
+// The waits before the second and the third attempt of a request that got no
+// answer or a server error.
+inline constexpr std::array<milliseconds, 2> kRetryWaits = {milliseconds(2'000), milliseconds(5'000)};
+
+// When a request is given up: setting up the connection (TLS included), an
+// answer slower than 1 byte/s for this long, the whole request with its
+// redirects.
+inline constexpr milliseconds kConnectTimeout{30'000};
+inline constexpr seconds kLowSpeedTime{60};
+inline constexpr milliseconds kRequestTimeout{300'000};
+
+// How the program introduces itself, and how many redirects it follows.
+inline constexpr const char* kUserAgent =
+    "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
+inline constexpr long kMaxRedirects = 10;
+
+// Failed requests in a row after which the site counts as unreachable.
+inline constexpr int kFailuresInARowOfUnreachableSite = 10;
+
+// Facility pages in a row that arrived but could not be read, and search entry
+// pages in a row without their token, after which the site's pages count as
+// no longer understood.
+inline constexpr int kUnreadableFacilitiesInARow = 10;
+inline constexpr int kTokenlessEntryPagesInARow = 3;
+
+// How a run rides out a site that stops answering for a while, and how it
+// deals with the pages that failed meanwhile.
+
+// The waits before the tries of a request while the site is down, one after
+// the other; after the last of them every wait is kOutageWaitAfterSeries.
+inline constexpr std::array<seconds, 4> kOutageWaitSeries = {seconds(15), seconds(30), std::chrono::minutes(1),
+                                                             std::chrono::minutes(2)};
+inline constexpr seconds kOutageWaitAfterSeries = std::chrono::minutes(5);
+
+// How long one outage is waited out before the run gives up on the site
+// ([Site] OutageMinutes=, --max-outage), and the largest value allowed.
+inline constexpr int kDefaultOutageMinutes = 30;
+inline constexpr int kMaxOutageMinutes = 1440;
+
+// The longest wait that a Retry-After header of a 429 or 503 answer gets.
+inline constexpr seconds kRetryAfterCap = std::chrono::minutes(10);
+
+// Pages in a row that fail while the light request still answers, after
+// which the site counts as in trouble and is waited out like an outage.
+inline constexpr int kFailingPagesOfTroubledSite = 10;
+
+// The pause at the end of a run before the pages that failed are fetched
+// again.
+inline constexpr seconds kPauseBeforeRefetch = std::chrono::minutes(1);
+
+// A journal of a new-information run older than this is started over by
+// --continue instead of resumed: its news would be stale.
+inline constexpr std::chrono::hours kNewInfoJournalMaxAge{24};
+
+}  // namespace kazerune::policy

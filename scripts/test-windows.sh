@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the parts of the program that can be built for Windows here, with
+# their GoogleTest tests, with Debian's mingw-w64 (tests/windows/, into
+# build-windows/ or $KAZERUNE_WINDOWS_BUILD_DIR), and runs the tests under
+# Wine with a Japanese system locale, so that the ANSI code page is 932 as on
+# a Japanese Windows. Wine's folder (WINEPREFIX) is made under the build
+# folder on first use. Arguments go to the test program (--gtest_filter=...).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest locales
+build="${KAZERUNE_WINDOWS_BUILD_DIR:-$root/build-windows}"
+started=$SECONDS
+
+# The code page table generator runs here, on the build machine.
+generator="$build/host/gen_cp932_tables"
+if [ ! "$generator" -nt "$root/tools/gen_cp932_tables.cpp" ]; then
+  mkdir -p "$build/host"
+  g++ -std=c++20 -O2 -o "$generator" "$root/tools/gen_cp932_tables.cpp"
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root/tests/windows" -B "$build" -G Ninja "${launcher[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DKAZERUNE_HOST_CP932_GENERATOR="$generator" >/dev/null
+cmake --build "$build"
+built=$SECONDS
+
+# Wine takes its code pages from the locale: ja_JP.UTF-8, made for this
+# build folder alone when the system has not generated it.
+locale="ja_JP.UTF-8"
+japanese=(env LANG="$locale" LC_ALL="$locale")
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+  [ -d "$build/locale/$locale" ] || { mkdir -p "$build/locale" && localedef -i ja_JP -f UTF-8 "$build/locale/$locale"; }
+  japanese+=(LOCPATH="$build/locale")
+fi
+export WINEPREFIX="$build/wine" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko is needed, and Wine is not to ask for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || "${japanese[@]}" wineboot --init >/dev/null 2>&1
+
+status=0
+"${japanese[@]}" wine "$build/windows_tests.exe" --gtest_brief=1 "$@" || status=$?
+echo "test-windows: built in $((built - started)) s, tests under Wine in $((SECONDS - built)) s"
+exit "$status"

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "crawl/list_changes.h"
+#include "crawl/list_file.h"
+#include "parse/cp932.h"
+#include "parse/facility_record.h"
+#include "tests/support/test_files.h"
+#include "tests/support/workbook_view.h"
+#include "tests/support/written_csv.h"
+
+namespace kazerune {
+
+void PrintTo(const ChangeCounts& c, std::ostream* os) {
+  *os << "added " << c.added << ", removed " << c.removed << ", changed " << c.changed << ", unchanged " << c.unchanged
+      << ", duplicates " << c.duplicates;
+}
+
+namespace {
+
+using testing::Fields;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFileBytes;
+using testing::WrittenCsv;
+
+struct ChangesFixture : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path older = dir / "old.csv", newer = dir / "new.csv", out = dir / "changes.csv";
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// The pair in tests/data/changes: an older list of 33 columns and a newer one
+// of 34 in another order, with a facility unchanged, one reached through
+// another host, one changed in one column and one in several, one closed,
+// two opened (one with quotes in its name) and a duplicate key in each.
+TEST_F(ChangesFixture, WritesTheExpectedChangesOfAHandMadePair) {
+  const ChangeCounts counts = CompareListFiles(TestData("changes/old.csv"), TestData("changes/new.csv"), out);
+  EXPECT_EQ(counts, (ChangeCounts{.added = 2, .removed = 1, .changed = 2, .unchanged = 2, .duplicates = 2}));
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(TestData("changes/changes.csv")));
+}
+
+TEST_F(ChangesFixture, WritesTheSameRowsIntoAWorkbook) {
+  const std::filesystem::path xlsx = dir / "changes.XLSX";
+  CompareListFiles(TestData("changes/old.csv"), TestData("changes/new.csv"), xlsx);
+  const testing::WorkbookView view = testing::ReadWorkbook(xlsx);
+  EXPECT_EQ(view.sheets, (std::vector<std::string>{"変更一覧"}));
+  EXPECT_EQ(view.freeze, "A2");
+  EXPECT_EQ(view.filter, "A1:G6");
+  ASSERT_NE(view.Cell(1, 5), nullptr);
+  EXPECT_EQ(view.Cell(1, 5)->text, "変更された項目");
+  EXPECT_TRUE(view.Cell(1, 5)->bold);
+  EXPECT_EQ(view.Cell(3, 5)->text, "住所、事業所 管理者氏名、法人等の名称");
+  EXPECT_EQ(view.Cell(3, 6)->text, "〒101-0023 東京都千代田区神田松永町3\n千歳 太郎\n社会福祉法人ちとせ");
+  EXPECT_EQ(view.Cell(6, 2)->text, "\"ゆうひ\"の家");
+  EXPECT_EQ(view.Cell(4, 5), nullptr);  // a closed facility has no changed columns
+}
+
+TEST_F(ChangesFixture, OneFileAgainstItselfHasNoChanges) {
+  const ChangeCounts counts = CompareListFiles(TestData("changes/new.csv"), TestData("changes/new.csv"), out);
+  EXPECT_EQ(counts, (ChangeCounts{.unchanged = 6, .duplicates = 2}));
+  EXPECT_EQ(ReadFileBytes(out),
+            ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n"));
+}
+
+TEST_F(ChangesFixture, RefusesToWriteOverAnInput) {
+  WriteFileBytes(older, WrittenCsv(33, {Fields({{0, "あ"}, {kPageUrlField, "https://a/x?k=1"}})}));
+  WriteFileBytes(newer, WrittenCsv(33, {}));
+  const std::string before = ReadFileBytes(older);
+  for (const auto& target : {older, newer, dir / "." / "old.csv"}) {
+    EXPECT_THROW(CompareListFiles(older, newer, target), BadListFile) << target;
+  }
+  EXPECT_EQ(ReadFileBytes(older), before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"new.csv", "old.csv"}));
+}
+
+// A bad input: which file, its bytes ("" for a missing file) and what the
+// message names after the file's name.
+struct BadInputCase {
+  const char* name;
+  bool inOlder;
+  std::string bytes;
+  std::string whereNamed;
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangesBadInputTest : public ChangesFixture, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(ChangesBadInputTest, NamesFileAndLineAndWritesNothing) {
+  const BadInputCase& c = GetParam();
+  const std::string good = WrittenCsv(33, {Fields({{0, "あ"}, {kPageUrlField, "https://a/x?k=1"}}),
+                                           Fields({{0, "い"}, {kPageUrlField, "https://a/x?k=2"}})});
+  if (!c.inOlder || !c.bytes.empty()) WriteFileBytes(older, c.inOlder ? c.bytes : good);
+  if (c.inOlder || !c.bytes.empty()) WriteFileBytes(newer, c.inOlder ? good : c.bytes);
+  WriteFileBytes(out, "the old changes");
+  try {
+    CompareListFiles(older, newer, out);
+    FAIL() << "compared without complaint";
+  } catch (const BadListFile& error) {
+    const std::string expected = (c.inOlder ? older : newer).string() + c.whereNamed;
+    EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+  }
+  EXPECT_EQ(ReadFileBytes(out), "the old changes");
+  EXPECT_EQ(Files().size(), c.bytes.empty() ? 2u : 3u);  // nothing beside the old output
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangesBadInputTest,
+    ::testing::Values(BadInputCase{"MissingOld", true, "", " を開けません"},
+                      BadInputCase{"MissingNew", false, "", " を開けません"},
+                      BadInputCase{"OtherHeader", false, "\"name\",\"url\"\r\n\"a\",\"b\"\r\n", " の 1 行目: "},
+                      BadInputCase{"RowWithAnotherCountLateInOld", true,
+                                   WrittenCsv(33, {Fields({{0, "あ"}}), Fields({{0, "い"}})}) +
+                                       ToShiftJis(FacilityRowText(Fields({{0, "う"}}), 32)) + "\r\n",
+                                   " の 4 行目: 値が 32 個"},
+                      BadInputCase{"BrokenQuotingLateInNew", false,
+                                   WrittenCsv(34, {Fields({{0, "あ"}})}) + "\"a\"\"b\r\n", " の 3 行目: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kazerune
