@@ -9,38 +9,38 @@ namespace kazerune {
 
 namespace {
 
-// The lines of the page at the URL; none when no answer arrived.
-PageLines FetchPageLines(SiteAccess& site, const std::string& url) {
-  Page page = site.Get(url);
-  if (!page.arrived) return {};
-  return std::move(page.lines);
+PageArrival ArrivalOf(const Page& page) {
+  if (!page.arrived) return PageArrival::Failed;
+  return page.lines.empty() ? PageArrival::Empty : PageArrival::WithBody;
 }
 
 }  // namespace
 
-bool ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
-                        const StopPoll& stopped) {
+PageArrival ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::string& link,
+                               FacilityFields& fields, const StopPoll& stopped) {
   fields.fill(std::string());
   const std::string url = config.HttpsUrl("/sfkohyoout/COP020100E00.do?" + link);
-  const PageLines lines = FetchPageLines(site, url);
+  const Page page = site.Get(url);
   fields[kPageUrlField] = url;
-  ReadFacilityPage(lines, fields, stopped);
-  return !lines.empty();
+  ReadFacilityPage(page.lines, fields, stopped);
+  return ArrivalOf(page);
 }
 
-void ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
-                       const StopPoll& stopped) {
-  const std::string url = config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link);
-  ReadServicePage(FetchPageLines(site, url), fields, stopped);
+PageArrival ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::string& link,
+                              FacilityFields& fields, const StopPoll& stopped) {
+  const Page page = site.Get(config.HttpsUrl("/sfkohyoout/COP020202E00.do?" + link));
+  ReadServicePage(page.lines, fields, stopped);
+  return ArrivalOf(page);
 }
 
-bool ParseFacilityDetail(RunContext& run, const std::string& link) {
+PageArrival ParseFacilityDetail(RunContext& run, const std::string& link) {
   return ReadFacilityDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
 }
 
-void ParseServiceDetail(RunContext& run, const std::string& link) {
-  ReadServiceDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
+PageArrival ParseServiceDetail(RunContext& run, const std::string& link) {
+  const PageArrival arrival = ReadServiceDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
   WriteFacilityRow(run);
+  return arrival;
 }
 
 }  // namespace kazerune

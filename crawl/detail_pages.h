@@ -8,26 +8,29 @@
 namespace kazerune {
 
 class SiteAccess;
+
+// How a detail page came: not at all (the request failed), without a body,
+// or with one.
+enum class PageArrival { Failed, Empty, WithBody };
 struct RunContext;
 struct SiteConfig;
 
 // Empties the record, fetches the facility detail page of the detail link
 // (the query string without "?") and reads its values; field 32 gets the
-// page's URL. Returns whether the page arrived with a body.
-bool ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
-                        const StopPoll& stopped = NeverStop);
+// page's URL.
+PageArrival ReadFacilityDetail(SiteAccess& site, const SiteConfig& config, const std::string& link,
+                               FacilityFields& fields, const StopPoll& stopped = NeverStop);
 
 // Fetches the service detail page of the detail link and fills the fields
 // that the facility page left empty.
-void ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::string& link, FacilityFields& fields,
-                       const StopPoll& stopped = NeverStop);
+PageArrival ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const std::string& link,
+                              FacilityFields& fields, const StopPoll& stopped = NeverStop);
 
-// ReadFacilityDetail into the run's facility record; returns whether the
-// page arrived with a body.
-bool ParseFacilityDetail(RunContext& run, const std::string& link);
+// ReadFacilityDetail into the run's facility record.
+PageArrival ParseFacilityDetail(RunContext& run, const std::string& link);
 
 // ReadServiceDetail into the run's facility record, then writes the
 // facility's row.
-void ParseServiceDetail(RunContext& run, const std::string& link);
+PageArrival ParseServiceDetail(RunContext& run, const std::string& link);
 
 }  // namespace kazerune

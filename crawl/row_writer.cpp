@@ -4,11 +4,14 @@
 
 namespace kazerune {
 
-void WriteFacilityRow(RunContext& run) {
+std::string FacilityRow(RunContext& run) {
   FacilityFields& fields = run.state.fields;
   if (!run.state.newInfoDate.empty()) fields[kNewInfoDateField] = run.state.newInfoDate;
-  const int valueCount = run.inputs.newInfo ? kCsvColumnsNewInfo : kCsvColumns;
-  run.state.csv.WriteLine(FacilityRowText(fields, valueCount));
+  return FacilityRowText(fields, run.inputs.newInfo ? kCsvColumnsNewInfo : kCsvColumns);
+}
+
+void WriteFacilityRow(RunContext& run) {
+  run.state.csv.WriteLine(FacilityRow(run));
   run.flags.rowWritten = true;
   ++run.flags.rowCount;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kazerune {
 
 struct RunContext;
@@ -7,5 +9,8 @@ struct RunContext;
 // Appends the facility's row to the run's CSV file (33 values, 34 in
 // new-information mode, the 34th a copy of NewInfoDate) and marks a row written.
 void WriteFacilityRow(RunContext& run);
+
+// The facility's row as WriteFacilityRow writes it (in program text).
+std::string FacilityRow(RunContext& run);
 
 }  // namespace kazerune

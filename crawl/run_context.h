@@ -6,6 +6,7 @@
 #include "net/site_access.h"
 #include "net/stop_request.h"
 #include "crawl/worker_host.h"
+#include "net/clock.h"
 #include "net/site_config.h"
 
 namespace kazerune {
@@ -19,6 +20,7 @@ struct RunContext {
   SiteAccess& site;
   const SiteConfig& config;
   const StopRequest& stop;
+  Clock& clock = DefaultClock();  // the pause before the holes are fetched again
 };
 
 }  // namespace kazerune

@@ -33,15 +33,35 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
 std::size_t RunJournal::Start(const std::vector<std::string>& units) {
   if (!run_.inputs.resumeFrom) journal_.units = units;
   finished_ = journal_.done;
+  startedAt_ = finished_;
   Save();
   return journal_.done;
 }
 
 void RunJournal::UnitFinished() {
   ++finished_;
+  std::vector<JournalHole>& holes = run_.state.unitHoles;
+  journal_.holes.insert(journal_.holes.end(), holes.begin(), holes.end());
+  holes.clear();
   if (run_.site.FailuresInARow() > 0) return;
   journal_.done = finished_;
   Save();
+}
+
+void RunJournal::HolesPatched(std::vector<JournalHole> left) {
+  const std::filesystem::path& path = run_.inputs.outputPath;
+  std::error_code error;
+  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  Sha256Digest digest;  // the file changed before the bytes digested so far
+  if (error || !digest.AddFileUpTo(path, length)) {
+    throw std::runtime_error("CSVファイルを読み返せません: " + path.string());
+  }
+  journal_.holes = std::move(left);
+  journal_.done = finished_;
+  journal_.length = length;
+  journal_.sha256 = digest.Hex();
+  journal_.rows = static_cast<std::uint64_t>(run_.flags.rowCount);
+  WriteFileAtomically(ResumeJournalPath(path), ResumeJournalText(journal_));
 }
 
 void RunJournal::Remove() const { RemoveResumeJournal(run_.inputs.outputPath); }

@@ -30,10 +30,16 @@ class RunJournal {
   // Records the run's units and writes the journal; returns how many of them
   // are finished (the index of the first one to search).
   std::size_t Start(const std::vector<std::string>& units);
-  // The first unfinished unit is finished: the journal is written when the
-  // site answered the last request.
+  // The first unfinished unit is finished: its holes join the journal's, and
+  // the journal is written when the site answered the last request.
   void UnitFinished();
   bool AllFinished() const { return finished_ == journal_.units.size(); }
+  // Whether the run searched units of its own (not only a journal's holes).
+  bool SearchedUnits() const { return finished_ > startedAt_; }
+  const ResumeJournal& Journal() const { return journal_; }
+  // Once every unit is finished and the closed CSV file was patched: the
+  // holes left, the rows now, and the file's bytes digested anew; written.
+  void HolesPatched(std::vector<JournalHole> left);
   // Removes the journal: the run ended normally.
   void Remove() const;
 
@@ -42,8 +48,9 @@ class RunJournal {
 
   RunContext& run_;
   ResumeJournal journal_;
-  std::size_t finished_ = 0;  // units finished, recorded or not
-  Sha256Digest digest_;       // of the CSV file's bytes up to the journal's length
+  std::size_t finished_ = 0;   // units finished, recorded or not
+  std::size_t startedAt_ = 0;  // units finished before this run
+  Sha256Digest digest_;        // of the CSV file's bytes up to the journal's length
 };
 
 }  // namespace kazerune

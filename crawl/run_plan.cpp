@@ -1,5 +1,6 @@
 #include "crawl/run_plan.h"
 
+#include "crawl/hole_refetch.h"
 #include "crawl/new_info.h"
 #include "crawl/page_understanding.h"
 #include "crawl/run_context.h"
@@ -28,15 +29,9 @@ bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.sta
 
 // Searches one unit (a line without a comma is passed over); true when the
 // unit is finished and the run goes on.
-bool SearchUnit(RunContext& run, const std::string& unit, const std::string& serviceParameter) {
-  const std::size_t comma = unit.find(',');
-  if (comma != std::string::npos) {
-    if (run.inputs.newInfo) {
-      FetchNewInfoPrefecture(run, unit.substr(0, comma), unit.substr(comma + 1));
-    } else {
-      run.state.statusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
-      SearchTown(run, unit.substr(0, comma), serviceParameter);
-    }
+bool SearchUnit(RunContext& run, const std::string& unit) {
+  if (unit.find(',') != std::string::npos) {
+    SearchUnitOnly(run, unit);
     if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) return false;
   }
   return RunGoesOn(run);
@@ -62,19 +57,31 @@ void SearchUnits(RunContext& run, RunJournal& journal) {
   state.timeLeft.Plan(LastCounts(run, first));
   host.Synchronize([&] { host.InitProgress(static_cast<int>(state.units.size())); });
   if (first > 0) host.Synchronize([&] { host.ResumeProgress(static_cast<int>(first)); });
-  const std::string serviceParameter = ServiceParameter(run.inputs.servicesChecked);
   for (std::size_t index = first; index < state.units.size(); ++index) {
     state.timeLeft.UnitStarted();
     host.Synchronize([&] { host.StepProgress(); });
-    if (!SearchUnit(run, state.units[index], serviceParameter)) break;
+    state.unitIndex = index;
+    state.unitHoles.clear();
+    if (!SearchUnit(run, state.units[index])) break;
     journal.UnitFinished();
   }
 }
 
 }  // namespace
 
+void SearchUnitOnly(RunContext& run, const std::string& unit) {
+  const std::size_t comma = unit.find(',');
+  if (run.inputs.newInfo) {
+    FetchNewInfoPrefecture(run, unit.substr(0, comma), unit.substr(comma + 1));
+  } else {
+    run.state.statusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
+    SearchTown(run, unit.substr(0, comma), ServiceParameter(run.inputs.servicesChecked));
+  }
+}
+
 RunOutcome PlanOutcome(const RunContext& run) {
   if (run.state.stopReason) return *run.state.stopReason;
+  if (run.state.holeReport.Left() > 0) return RunOutcome::Incomplete;
   return run.flags.rowWritten ? RunOutcome::RowsWritten : RunOutcome::NoFacility;
 }
 
@@ -103,7 +110,10 @@ void RunPlan(RunContext& run) {
   state.units = RunUnits(run);
   if (!state.units.empty()) SearchUnits(run, journal);
   state.csv.Close();
-  if (journal.AllFinished() && RunGoesOn(run)) journal.Remove();
+  if (journal.AllFinished() && RunGoesOn(run)) {
+    RefetchHoles(run, journal);
+    if (RunGoesOn(run) && journal.Journal().holes.empty()) journal.Remove();
+  }
   state.units.clear();
 }
 

@@ -14,8 +14,13 @@ struct RunContext;
 // mode). The CSV file is closed on every path.
 void RunPlan(RunContext& run);
 
+// Searches one unit, "CityID,caption" (or "number,name" of a prefecture in
+// new-information mode), writing its rows.
+void SearchUnitOnly(RunContext& run, const std::string& unit);
+
 // How the plan of a run that neither failed nor was cancelled ended: the
-// reason it gave up on the site, else whether it wrote rows.
+// reason it gave up on the site, else whether holes are left in its list,
+// else whether it wrote rows.
 RunOutcome PlanOutcome(const RunContext& run);
 
 // The site's code of the service at a position of the service list; empty for

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "crawl/hole_report.h"
 #include "crawl/page_understanding.h"
 #include "crawl/run_outcome.h"
 #include "crawl/time_left.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
+#include "parse/resume_journal.h"
 
 namespace kazerune {
 
@@ -25,6 +27,9 @@ struct RunState {
   int facilityIndex = 0;                                                    // 1-based facility being fetched
   int facilityCount = 0;                                                    // detail links of the current search
   PageUnderstanding understanding;                                          // whether the site's pages are still read
+  std::size_t unitIndex = 0;                                                // the unit being searched, in units
+  std::vector<JournalHole> unitHoles;                                       // the holes of that unit so far
+  HoleReport holeReport;                                                    // the holes at the run's end
   TimeLeftEstimate timeLeft{DefaultClock(), std::chrono::milliseconds(0)};  // the worker's, on its clock
   // Why the run gave up on the site before its end; nothing while it goes on.
   std::optional<RunOutcome> stopReason;

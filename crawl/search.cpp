@@ -4,6 +4,7 @@
 #include "crawl/show_status.h"
 #include "crawl/site_reachability.h"
 #include "crawl/detail_pages.h"
+#include "crawl/holes.h"
 #include "parse/result_list.h"
 
 namespace kazerune {
@@ -34,12 +35,15 @@ std::string PercentEncoded(std::string_view text) {
   return out;
 }
 
-Page GetEntryPage(SiteAccess& site, const SiteConfig& config) { return site.Get(config.HttpsUrl(kEntryPath)); }
+std::string EntryPageUrl(const SiteConfig& config) { return config.HttpsUrl(kEntryPath); }
 
-std::string GetToken(RunContext& run) {
+Page GetEntryPage(SiteAccess& site, const SiteConfig& config) { return site.Get(EntryPageUrl(config)); }
+
+std::optional<std::string> GetToken(RunContext& run) {
   const Page entry = GetEntryPage(run.site, run.config);
   std::string token = TokenOfEntryPage(entry.lines, run.stop.Poll());
   run.state.understanding.EntryPageRead(!entry.lines.empty(), !token.empty());
+  if (!entry.arrived) return std::nullopt;
   return token;
 }
 
@@ -57,10 +61,11 @@ Page PostSearch(SiteAccess& site, const std::string& token, const std::string& t
 void FetchFacility(RunContext& run, const std::string& link) {
   ++run.state.facilityIndex;
   ShowStatus(run);
-  const bool facilityPageArrived = ParseFacilityDetail(run, link);
+  const PageArrival facilityPage = ParseFacilityDetail(run, link);
   if (run.stop.Requested()) return;
-  ParseServiceDetail(run, link);
-  run.state.understanding.FacilityRead(facilityPageArrived, run.state.fields);
+  const PageArrival servicePage = ParseServiceDetail(run, link);
+  if (facilityPage == PageArrival::Failed || servicePage == PageArrival::Failed) RecordFacilityHole(run);
+  run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, run.state.fields);
   run.state.timeLeft.FacilityDone();
 }
 
@@ -72,8 +77,9 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   RunState& state = run.state;
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const std::string token = GetToken(run);
-  const Page result = PostSearch(run.site, token, townCode, serviceParameter);
+  const std::optional<std::string> token = GetToken(run);
+  const Page result = token ? PostSearch(run.site, *token, townCode, serviceParameter) : Page{};
+  if (!result.arrived) RecordUnitHole(run);
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (!result.lines.empty() && !run.stop.Requested()) {

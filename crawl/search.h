@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace kazerune {
 struct RunContext;
 struct SiteConfig;
 
+// The URL of the site's search entry page: the light request that tells
+// whether the site answers at all.
+std::string EntryPageUrl(const SiteConfig& config);
+
 // The site's search entry page.
 Page GetEntryPage(SiteAccess& site, const SiteConfig& config);
 
@@ -20,12 +25,13 @@ Page PostSearch(SiteAccess& site, const std::string& token, const std::string& t
                 const std::string& serviceParameter);
 
 // A fresh _TOKEN from the site's search entry page, as the page gives it;
-// empty when none was found. The run's page understanding learns whether the
-// page arrived and held one.
-std::string GetToken(RunContext& run);
+// empty when none was found, nothing when the page could not be fetched. The
+// run's page understanding learns whether the page arrived and held one.
+std::optional<std::string> GetToken(RunContext& run);
 
 // Searches one town for the run's services and has every facility listed on
-// the result page parsed and written, in page order.
+// the result page parsed and written, in page order. A town whose search
+// could not be fetched becomes a hole of its unit.
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter);
 
 // The text percent-encoded where it holds anything but letters, digits and
@@ -39,7 +45,8 @@ std::string SearchFormBody(const std::string& token, const std::string& townCode
 // Fetches one facility of the current list: counts it, shows the status, and
 // has its two pages parsed and its row written (the service page only when no
 // stop was requested meanwhile); the run's page understanding learns whether
-// the pages could be read.
+// the pages could be read. A facility with a page that could not be fetched
+// becomes a hole of its unit.
 void FetchFacility(RunContext& run, const std::string& link);
 
 // Whether the facilities of a list should stop: a stop was requested, the

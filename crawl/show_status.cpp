@@ -16,4 +16,8 @@ void ShowStatus(RunContext& run) {
   });
 }
 
+void ShowStatusText(RunContext& run, const std::string& text) {
+  run.host.Synchronize([&] { run.host.ShowStatus(text); });
+}
+
 }  // namespace kazerune

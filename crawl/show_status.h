@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kazerune {
 
 struct RunContext;
@@ -8,5 +10,8 @@ struct RunContext;
 // in the status label, through Synchronize; the counters are read there. The
 // estimate of the time left goes into the run's flags first.
 void ShowStatus(RunContext& run);
+
+// Shows the text in the status label, through Synchronize.
+void ShowStatusText(RunContext& run, const std::string& text);
 
 }  // namespace kazerune

@@ -40,7 +40,7 @@ SiteCheckOutcome CheckSite(SiteAccess& site, const SiteConfig& config, const std
   if (!Reported(step, report)) return step.outcome;
 
   step.stage = SiteCheckStage::FacilityPages;
-  const bool arrived = ReadFacilityDetail(site, config, links.front(), step.fields);
+  const bool arrived = ReadFacilityDetail(site, config, links.front(), step.fields) == PageArrival::WithBody;
   ReadServiceDetail(site, config, links.front(), step.fields);
   step.outcome = OutcomeOf(arrived, FacilityIdentified(step.fields));
   Reported(step, report);

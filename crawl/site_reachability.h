@@ -7,8 +7,8 @@ struct RunContext;
 
 // Whether the run should give up on the site, asked after a town or a
 // facility: no request of the run has had a response yet (so the first town
-// got none), or the last policy::kFailuresInARowOfUnreachableSite requests
-// all failed.
+// got none), the last policy::kFailuresInARowOfUnreachableSite requests all
+// failed, or an outage outlasted its budget.
 bool SiteUnreachable(const SiteAccess& site);
 
 // After a town or prefecture: when the site is unreachable, records it as

@@ -4,6 +4,8 @@
 
 #include "crawl/run_context.h"
 #include "crawl/run_plan.h"
+#include "crawl/search.h"
+#include "crawl/show_status.h"
 
 namespace kazerune {
 
@@ -30,8 +32,15 @@ void Worker::Execute() {
   RunState state;
   state.csv.SetWriter(environment_.csvWriter);
   state.timeLeft = TimeLeftEstimate(*environment_.clock, std::chrono::milliseconds(environment_.config.pauseMs));
-  RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_};
+  RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_, *environment_.clock};
   environment_.site.WatchStopRequest(stop_);
+  environment_.site.RideOutOutages(EntryPageUrl(environment_.config), [&run](const std::optional<OutageWait>& wait) {
+    if (wait) {
+      ShowStatusText(run, OutageWaitText(*wait));
+    } else {
+      ShowStatus(run);
+    }
+  });
   try {
     RunPlan(run);
   } catch (const std::exception& error) {
@@ -40,6 +49,8 @@ void Worker::Execute() {
     failure_ = "不明なエラーが発生しました。";
   }
   state.csv.Close();
+  environment_.site.RideOutOutages({}, {});
+  holes_ = state.holeReport;
   if (!failure_.empty()) {
     outcome_ = RunOutcome::Failed;
   } else if (stop_.Requested()) {

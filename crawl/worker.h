@@ -7,6 +7,7 @@
 #include "crawl/run_flags.h"
 #include "crawl/run_inputs.h"
 #include "crawl/run_outcome.h"
+#include "crawl/hole_report.h"
 #include "net/clock.h"
 #include "net/output_lock.h"
 #include "net/stop_request.h"
@@ -23,7 +24,7 @@ struct RunEnvironment {
   SiteAccess& site;                                     // every request of the run
   SiteConfig config;                                    // the site's host, for the URLs
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
-  const Clock* clock = &DefaultClock();                 // the estimate of the time left measures with it
+  Clock* clock = &DefaultClock();                       // the pause before the holes are fetched again, the time left
   std::unique_ptr<OutputLock> outputLock{};             // the output file's, taken before it was touched
 };
 
@@ -49,6 +50,8 @@ class Worker {
   const std::string& FailureMessage() const { return failure_; }
   // How the run ended; known once the thread has made its end-of-run call.
   RunOutcome Outcome() const { return outcome_; }
+  // The holes of the run's list: filled at its end, and left.
+  const HoleReport& Holes() const { return holes_; }
 
  private:
   void Execute();
@@ -59,6 +62,7 @@ class Worker {
   RunEnvironment environment_;
   StopRequest stop_;
   std::string failure_;
+  HoleReport holes_;
   RunOutcome outcome_ = RunOutcome::NoFacility;
   std::thread thread_;
 };

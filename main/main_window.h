@@ -11,6 +11,7 @@
 
 #include "areas/area_database.h"
 #include "crawl/run_flags.h"
+#include "net/clock.h"
 #include "net/site_access.h"
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
@@ -48,6 +49,7 @@ struct WindowServices {
   SaveDialog& saveDialog;
   SiteFactory siteFactory;
   std::function<void(const QString& file)> openFile;  // with the desktop's program for its type
+  Clock& clock = DefaultClock();                      // of the runs' pauses
 };
 
 // The main window: the selection of areas and services, the start and
@@ -183,6 +185,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void ShowOutcome(RunOutcome outcome);
   void WriteWorkbookAfterRun();
   void OfferToOpenOutput();
+  void ReportHolesLeft();
   void AlertRunFailed();
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);

@@ -136,7 +136,8 @@ void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   inputs.lastFacilityCounts = LastFacilityCounts(inputs);
   auto worker = std::make_unique<Worker>(
       *this, flags_, std::move(inputs),
-      RunEnvironment{.site = *site.access, .config = site.config, .outputLock = std::move(outputLock)});
+      RunEnvironment{
+          .site = *site.access, .config = site.config, .clock = &services_.clock, .outputLock = std::move(outputLock)});
   try {
     worker->Start();
   } catch (...) {
@@ -203,6 +204,9 @@ void MainWindow::ShowOutcome(RunOutcome outcome) {
       if (workbookAfterRunAction->isChecked()) WriteWorkbookAfterRun();
       OfferToOpenOutput();
       break;
+    case RunOutcome::Incomplete:
+      ReportHolesLeft();
+      break;
     case RunOutcome::NoFacility:
       Tell(QStringLiteral("該当する施設情報は見つかりませんでした。"), QStringLiteral("検索終了"), kNotice);
       break;
@@ -238,6 +242,17 @@ void MainWindow::OfferToOpenOutput() {
       Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
     }
   }
+}
+
+// A run that went through with holes left in its list: how many, how to
+// fetch them, and one line per hole as the detailed text.
+void MainWindow::ReportHolesLeft() {
+  const HoleReport& holes = retired_.thread->Holes();
+  QString lines;
+  for (const std::string& line : holes.lines) lines += QString::fromStdString(line) + QLatin1Char('\n');
+  AlertRunFailed();
+  Tell(QStringLiteral("取得できなかった事業所が %1 件あります。").arg(holes.Left()), QStringLiteral("取得終了"),
+       kNotice, ResumeNote(), lines);
 }
 
 // A run that the site ended early (no answer, or pages no longer understood):

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "parse/stop_poll.h"
+
 namespace kazerune {
 
 // Time and sleeping, behind an interface so that pauses, retries and
@@ -13,6 +15,11 @@ class Clock {
   virtual ~Clock() = default;
   virtual TimePoint Now() const = 0;
   virtual void SleepFor(std::chrono::milliseconds duration) = 0;
+  // A sleep that ends early once `stopped` says so (at once for the fake
+  // clocks of the tests, which do not wait anyway).
+  virtual void SleepUnless(std::chrono::milliseconds duration, const StopPoll& stopped) {
+    if (!stopped()) SleepFor(duration);
+  }
 };
 
 // The real clock: steady time and a real sleep of the calling thread.
@@ -20,6 +27,7 @@ class SystemClock final : public Clock {
  public:
   TimePoint Now() const override;
   void SleepFor(std::chrono::milliseconds duration) override;
+  void SleepUnless(std::chrono::milliseconds duration, const StopPoll& stopped) override;
 };
 
 // The process-wide real clock.

@@ -303,6 +303,10 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   handles_->errorText[0] = '\0';
   const CURLcode transfer = curl_easy_perform(curl);
   if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK) result.status = 0;
+  curl_off_t retryAfter = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
+    result.retryAfter = std::chrono::seconds(retryAfter);
+  }
   result.arrived = body.Finish(transfer == CURLE_OK);
   result.fileError = body.Error();
   if (transfer != CURLE_OK) {

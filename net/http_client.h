@@ -33,6 +33,9 @@ struct HttpResult {
   long status = 0;       // the HTTP status code; 0 when no response began
   std::string host;      // of the URL: the name, and ":port" when one was given
   TransferError error;   // code 0 when arrived
+  // The wait that a Retry-After header asked for (seconds or an HTTP date);
+  // zero when there was none, it could not be read or it lies in the past.
+  std::chrono::seconds retryAfter{0};
   // Why the target file could not be removed, made or written: the request
   // then failed on this side, whatever the site answered.
   std::error_code fileError;

@@ -9,13 +9,24 @@ namespace kazerune {
 namespace {
 
 constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
-    "名前解決", "接続拒否", "接続不可", "証明書", "タイムアウト", "サーバーエラー", "その他",
+    "名前解決",       "接続拒否",     "接続不可",     "証明書",         "タイムアウト",
+    "サーバーエラー", "アクセス制限", "メンテナンス", "ページのエラー", "その他",
 };
+
+constexpr long kTooManyRequests = 429;
+constexpr long kServiceUnavailable = 503;
+
+FailureCause CauseOfStatus(long status) {
+  if (status == kTooManyRequests) return FailureCause::RateLimited;
+  if (status == kServiceUnavailable) return FailureCause::Unavailable;
+  if (status >= 500) return FailureCause::ServerError;
+  return status >= 400 ? FailureCause::PageError : FailureCause::Other;
+}
 
 FailureCause CauseOf(const HttpResult& result) {
   switch (result.error.code) {
     case CURLE_OK:
-      return result.status >= 500 ? FailureCause::ServerError : FailureCause::Other;
+      return CauseOfStatus(result.status);
     case CURLE_COULDNT_RESOLVE_HOST:
       return FailureCause::HostNotFound;
     case CURLE_COULDNT_CONNECT:
@@ -55,6 +66,12 @@ std::string FailureText(const RequestFailure& failure) {
       return host + " から時間内に応答がありませんでした (タイムアウト)。";
     case FailureCause::ServerError:
       return host + " がサーバーエラー (HTTP " + std::to_string(failure.status) + ") を返しました。";
+    case FailureCause::RateLimited:
+      return host + " からアクセスの制限 (HTTP 429) を受けました。";
+    case FailureCause::Unavailable:
+      return host + " は一時的に利用できない状態でした (HTTP 503、メンテナンスなど)。";
+    case FailureCause::PageError:
+      return host + " がページのエラー (HTTP " + std::to_string(failure.status) + ") を返しました。";
     case FailureCause::Other:
       break;
   }

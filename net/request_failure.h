@@ -16,10 +16,13 @@ enum class FailureCause {
   NoConnection,       // the host could not be reached otherwise
   Certificate,        // the server's certificate could not be verified
   TimedOut,           // no answer, or the answer stalled, within the time-outs
-  ServerError,        // the site answered with a status of 500 or above
+  ServerError,        // the site answered with a status of 500 or above (but 503)
+  RateLimited,        // the site answered 429: too many requests
+  Unavailable,        // the site answered 503: down for maintenance or overloaded
+  PageError,          // the site answered with another status of 400 or above (403, 404, ...)
   Other,              // anything else; libcurl's message tells
 };
-inline constexpr std::size_t kFailureCauseCount = 7;
+inline constexpr std::size_t kFailureCauseCount = 10;
 
 // One failed request: its cause, the host it went to, the HTTP status and
 // libcurl's error.
@@ -31,7 +34,7 @@ struct RequestFailure {
   std::string error;  // libcurl's message; empty when the transfer completed
 };
 
-// The failure of a request that got no complete response or a server error.
+// The failure of a request that got no complete response or an error status.
 RequestFailure FailureOf(const HttpResult& result);
 
 // For the user, in Japanese: what failed, for which host, and what to check.

@@ -22,7 +22,7 @@ std::filesystem::path RandomName() {
   const unsigned long long value = (static_cast<unsigned long long>(random()) << 32) ^ random();
   char name[32];
   std::snprintf(name, sizeof name, "tmp-%016llx.dat", value);
-  return name;
+  return PathFromUtf8(name);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "net/scratch_file_site.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -15,8 +16,35 @@ namespace kazerune {
 namespace {
 
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 
-bool WorthRetrying(const HttpResult& result) { return !result.arrived || result.status >= 500; }
+// How often a wait tells how long it still lasts.
+constexpr milliseconds kWaitReportStep(1'000);
+
+bool Answered(const HttpResult& result) { return result.arrived && result.status < 400; }
+
+// 429 and 503: the site asks to come back later.
+bool AsksToWait(const HttpResult& result) {
+  const FailureCause cause = FailureOf(result).cause;
+  return result.arrived && (cause == FailureCause::RateLimited || cause == FailureCause::Unavailable);
+}
+
+bool WorthRetrying(const HttpResult& result) {
+  return !result.arrived || (result.status >= 500 && !AsksToWait(result));
+}
+
+// A page the site refuses or does not have: trying again changes nothing.
+bool PageRefused(const HttpResult& result) {
+  return result.arrived && result.status >= 400 && result.status < 500 && !AsksToWait(result);
+}
+
+// The wait before the n-th try of an outage (from 0), or what the answer's
+// Retry-After asked for.
+milliseconds OutageWaitBefore(std::size_t tryIndex, const HttpResult& failed) {
+  if (AsksToWait(failed) && failed.retryAfter > seconds(0)) return std::min(failed.retryAfter, policy::kRetryAfterCap);
+  return tryIndex < policy::kOutageWaitSeries.size() ? policy::kOutageWaitSeries[tryIndex]
+                                                     : policy::kOutageWaitAfterSeries;
+}
 
 }  // namespace
 
@@ -39,16 +67,15 @@ HttpResult ScratchFileSite::Stored(HttpResult result) const {
   return result;
 }
 
+void ScratchFileSite::RideOutOutages(std::string probeUrl, WaitReport report) {
+  probeUrl_ = std::move(probeUrl);
+  waitReport_ = std::move(report);
+}
+
 Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
-  HttpResult result = attempt();
-  Pause();
-  for (const milliseconds wait : policy::kRetryWaits) {
-    if (!WorthRetrying(result) || (stop_ != nullptr && stop_->Requested())) break;
-    clock_.SleepFor(wait);
-    result = attempt();
-    Pause();
-  }
-  if (WorthRetrying(result)) {
+  HttpResult result = TryWithQuickRetries(attempt);
+  if (!Answered(result) && !PageRefused(result)) result = RideOut(attempt, std::move(result));
+  if (!Answered(result)) {
     ++failuresInARow_;
     failures_.Add(FailureOf(result));
     return {};
@@ -57,6 +84,71 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   failuresInARow_ = 0;
   return PageOfTheScratchFile();
 }
+
+HttpResult ScratchFileSite::Try(const std::function<HttpResult()>& attempt) {
+  HttpResult result = attempt();
+  Pause();
+  siteAnswered_ = siteAnswered_ || result.arrived;
+  return result;
+}
+
+HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()>& attempt) {
+  HttpResult result = Try(attempt);
+  for (const milliseconds wait : policy::kRetryWaits) {
+    if (!WorthRetrying(result) || Stopped()) break;
+    clock_.SleepUnless(wait, [this] { return Stopped(); });
+    if (Stopped()) break;
+    result = Try(attempt);
+  }
+  return result;
+}
+
+// Whether the failure is the site's rather than the page's: the site asks to
+// wait, the pages have failed one after another, or the light request gets
+// no answer either.
+bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
+  if (AsksToWait(failed) || failuresInARow_ + 1 >= policy::kFailingPagesOfTroubledSite) return true;
+  return !Answered(Try([this] { return Stored(client_.HttpGetToFile(probeUrl_, scratchFile_.Path())); }));
+}
+
+// Tries the request again with growing waits while the site seems down, until
+// it answers, the page itself is refused, a stop is requested or the outage
+// outlasts its budget (the site is then given up). The waits are for a site
+// that has answered in this run, if only with an error: one that never did
+// has a setting to fix.
+HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, HttpResult failed) {
+  const std::chrono::minutes budget(client_.Config().outageMinutes);
+  if (probeUrl_.empty() || !siteAnswered_ || outlasted_ || Stopped() || !SiteSeemsDown(failed)) {
+    return failed;
+  }
+  const Clock::TimePoint start = clock_.Now();
+  for (std::size_t tryIndex = 0;; ++tryIndex) {
+    const auto left = std::chrono::duration_cast<milliseconds>(start + budget - clock_.Now());
+    if (left <= milliseconds(0)) {
+      outlasted_ = true;
+      return failed;
+    }
+    if (!WaitBeforeRetry(FailureOf(failed).cause, std::min(OutageWaitBefore(tryIndex, failed), left))) return failed;
+    failed = Try(attempt);
+    if (Answered(failed) || PageRefused(failed)) return failed;
+  }
+}
+
+// Waits before the next try, telling how long it still lasts; false when a
+// stop was requested meanwhile.
+bool ScratchFileSite::WaitBeforeRetry(FailureCause cause, milliseconds wait) {
+  const auto stopped = [this] { return Stopped(); };
+  for (milliseconds left = wait; left > milliseconds(0) && !Stopped();) {
+    if (waitReport_) waitReport_(OutageWait{cause, std::chrono::ceil<seconds>(left)});
+    const milliseconds step = std::min(left, kWaitReportStep);
+    clock_.SleepUnless(step, stopped);
+    left -= step;
+  }
+  if (waitReport_) waitReport_(std::nullopt);
+  return !Stopped();
+}
+
+bool ScratchFileSite::Stopped() const { return stop_ != nullptr && stop_->Requested(); }
 
 Page ScratchFileSite::PageOfTheScratchFile() {
   if (body_.use_count() != 1) body_ = std::make_shared<std::string>();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/site_access.h"
@@ -16,10 +17,14 @@ namespace kazerune {
 // The disclosure site as one run sees it: every request is stored in the
 // run's own scratch file (net/scratch_file.h) in the folder given, followed
 // by the configured pause, and read back as lines.
-// A request that gets no response or a 5xx answer is tried again up to two
-// more times, after 2 s and then 5 s; only then does it count as failed and
-// give no lines; its cause is counted and the last one kept. Requests go
-// strictly one at a time. Make one per run: the counts are the run's.
+// A request that gets no response or a 5xx answer (but 503) is tried again up
+// to two more times, after 2 s and then 5 s. Once outages are ridden out (see
+// SiteAccess::RideOutOutages), a request that still fails is tried again with
+// the waits of net/policy.h (a 429 or 503 answer at once, after the wait its
+// Retry-After asks for, capped). A request that fails in the end counts as
+// failed and gives no lines, as does any other answer of 400 or above; its
+// cause is counted and the last one kept. Requests go strictly one at a time.
+// Make one per run: the counts are the run's.
 // A scratch file that cannot be written or read back is no failure of the
 // site: the request throws std::runtime_error naming the file and the
 // system's reason.
@@ -34,12 +39,20 @@ class ScratchFileSite final : public SiteAccess {
   int FailuresInARow() const override { return failuresInARow_; }
   std::optional<RequestFailure> LastFailure() const override { return failures_.Last(); }
   void WatchStopRequest(const StopRequest& stop) override { stop_ = &stop; }
+  void RideOutOutages(std::string probeUrl, WaitReport report) override;
+  bool OutageOutlasted() const override { return outlasted_; }
   // Requests of this run that failed (after their retries), by cause.
   const FailureTally& Failures() const { return failures_; }
   const std::filesystem::path& ScratchPath() const { return scratchFile_.Path(); }
 
  private:
   Page Fetch(const std::function<HttpResult()>& attempt);
+  HttpResult Try(const std::function<HttpResult()>& attempt);
+  HttpResult TryWithQuickRetries(const std::function<HttpResult()>& attempt);
+  bool SiteSeemsDown(const HttpResult& failed);
+  HttpResult RideOut(const std::function<HttpResult()>& attempt, HttpResult failed);
+  bool WaitBeforeRetry(FailureCause cause, std::chrono::milliseconds wait);
+  bool Stopped() const;
   HttpResult Stored(HttpResult result) const;
   Page PageOfTheScratchFile();
   void Pause();
@@ -48,6 +61,10 @@ class ScratchFileSite final : public SiteAccess {
   const ScratchFile scratchFile_;
   Clock& clock_;
   const StopRequest* stop_ = nullptr;
+  std::string probeUrl_;  // empty: outages are not ridden out
+  WaitReport waitReport_;
+  bool outlasted_ = false;
+  bool siteAnswered_ = false;  // some request of the run got an HTTP answer, if only an error
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
   FailureTally failures_;

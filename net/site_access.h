@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "net/outage_wait.h"
 #include "net/request_failure.h"
 #include "parse/page_lines.h"
 
@@ -40,6 +42,21 @@ class SiteAccess {
   // The run's stop request; once it is set, a failed request is not tried
   // again.
   virtual void WatchStopRequest(const StopRequest& stop) { (void)stop; }
+
+  // Told once a second while a request waits for the site to answer again,
+  // and with nothing once the wait is over.
+  using WaitReport = std::function<void(const std::optional<OutageWait>&)>;
+  // From now on, a request that still fails after its quick retries, of a
+  // site that has answered before, is tried again with growing waits as long
+  // as the site is down (the light request at probeUrl gets no answer either),
+  // answers 429 or 503, or fails page after page: until it answers or the
+  // outage lasts longer than the configured budget.
+  virtual void RideOutOutages(std::string probeUrl, WaitReport report) {
+    (void)probeUrl;
+    (void)report;
+  }
+  // Whether an outage outlasted its budget: the run should give up on the site.
+  virtual bool OutageOutlasted() const { return false; }
 };
 
 }  // namespace kazerune

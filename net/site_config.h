@@ -16,6 +16,7 @@ struct SiteConfig {
   std::string httpHost;                // plain-http host of the city list; empty: host's name without port
   std::filesystem::path caFile;        // extra PEM bundle to trust; empty: the system's
   int pauseMs = static_cast<int>(policy::kPause.count());  // pause after every request
+  int outageMinutes = policy::kDefaultOutageMinutes;       // how long an outage is waited out; 0: not at all
   std::optional<std::string> proxy;                        // proxy of the search POST; "": direct; none: the system's
 
   // "https://" + host + path.

@@ -59,6 +59,20 @@ bool ReadPause(std::string_view text, int& pauseMs) {
   return true;
 }
 
+}  // namespace
+
+std::optional<int> OutageMinutesOf(std::string_view text) {
+  int minutes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || minutes < 0 ||
+      minutes > policy::kMaxOutageMinutes) {
+    return std::nullopt;
+  }
+  return minutes;
+}
+
+namespace {
+
 const std::string* Value(const std::map<std::string, std::string>& values, const char* key) {
   const auto found = values.find(key);
   return found == values.end() || found->second.empty() ? nullptr : &found->second;
@@ -77,6 +91,14 @@ SiteConfig ReadSiteSettings(const std::filesystem::path& settingsFile) {
     config.caFile = settingsFile.parent_path() / PathFromUtf8(*caFile);
   }
   if (const std::string* pause = Value(values, "pausems")) ReadPause(*pause, config.pauseMs);
+  if (const std::string* outage = Value(values, "outageminutes")) {
+    const std::optional<int> minutes = OutageMinutesOf(*outage);
+    if (!minutes) {
+      throw BadSiteSetting(Utf8Path(settingsFile) + " の [Site] の OutageMinutes= には 0〜" +
+                           std::to_string(policy::kMaxOutageMinutes) + " の整数 (分) を指定してください: " + *outage);
+    }
+    config.outageMinutes = *minutes;
+  }
   if (const auto proxy = values.find("proxy"); proxy != values.end()) {
     if (!proxy->second.empty() && !IsProxy(proxy->second)) {
       throw BadSiteSetting(

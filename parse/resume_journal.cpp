@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, kScalarCount> kScalarKeys = {"Version", "
                                                                     "Done",    "Rows",    "Length",   "SHA256"};
 constexpr std::string_view kAreaKey = "Area";
 constexpr std::string_view kUnitKey = "Unit";
+constexpr std::string_view kHoleKey = "Hole";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -100,7 +101,7 @@ std::string Joined(const std::vector<std::string>& codes) {
 // is out of form.
 struct KeyedLines {
   std::array<std::optional<std::string>, kScalarCount> scalars;
-  std::vector<std::string> areas, units;
+  std::vector<std::string> areas, units, holes;
 };
 
 bool TakeLine(std::string_view line, KeyedLines& keyed) {
@@ -115,6 +116,10 @@ bool TakeLine(std::string_view line, KeyedLines& keyed) {
   }
   if (key == kUnitKey) {
     keyed.units.push_back(std::move(*value));
+    return true;
+  }
+  if (key == kHoleKey) {
+    keyed.holes.push_back(std::move(*value));
     return true;
   }
   for (std::size_t index = 0; index < kScalarCount; ++index) {
@@ -144,6 +149,36 @@ std::optional<KeyedLines> SectionLines(std::string_view text) {
   return keyed;
 }
 
+std::string HoleText(const JournalHole& hole) {
+  return std::to_string(hole.unit) + "," + std::to_string(hole.row) + "," + hole.cause + "," + hole.date + "," +
+         hole.url;
+}
+
+// "unit,row,cause,date,url": the URL last, since it may hold commas.
+std::optional<JournalHole> HoleOf(std::string_view text, std::size_t unitCount) {
+  std::array<std::string_view, 4> parts;
+  for (std::string_view& part : parts) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    part = text.substr(0, comma);
+    text.remove_prefix(comma + 1);
+  }
+  const auto unit = Decimal<std::size_t>(parts[0]);
+  const auto row = Decimal<std::uint64_t>(parts[1]);
+  if (!unit || !row || *unit >= unitCount) return std::nullopt;
+  return JournalHole{*unit, *row, std::string(text), std::string(parts[3]), std::string(parts[2])};
+}
+
+std::optional<std::vector<JournalHole>> HolesOf(const KeyedLines& keyed) {
+  std::vector<JournalHole> holes;
+  for (const std::string& text : keyed.holes) {
+    std::optional<JournalHole> hole = HoleOf(text, keyed.units.size());
+    if (!hole) return std::nullopt;
+    holes.push_back(std::move(*hole));
+  }
+  return holes;
+}
+
 std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   for (const auto& scalar : keyed.scalars) {
     if (!scalar) return std::nullopt;
@@ -156,7 +191,8 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   const auto rows = Decimal<std::uint64_t>(*values[kRows]);
   const auto length = Decimal<std::uint64_t>(*values[kLength]);
   const std::string& newInfo = *values[kNewInfo];
-  if (version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
+  auto holes = HolesOf(keyed);
+  if (!holes || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
       (newInfo != "0" && newInfo != "1") || *done > keyed.units.size() || !IsSha256(*values[kSha256])) {
     return std::nullopt;
   }
@@ -168,7 +204,8 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
                        .done = *done,
                        .rows = *rows,
                        .length = *length,
-                       .sha256 = *values[kSha256]};
+                       .sha256 = *values[kSha256],
+                       .holes = std::move(*holes)};
 }
 
 }  // namespace
@@ -186,6 +223,7 @@ std::string ResumeJournalText(const ResumeJournal& journal) {
   for (const std::string& unit : journal.units) line(kUnitKey, unit);
   line(kScalarKeys[kDone], std::to_string(journal.done));
   line(kScalarKeys[kRows], std::to_string(journal.rows));
+  for (const JournalHole& hole : journal.holes) line(kHoleKey, HoleText(hole));
   line(kScalarKeys[kLength], std::to_string(journal.length));
   line(kScalarKeys[kSha256], journal.sha256);
   return text;

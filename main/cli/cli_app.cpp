@@ -55,7 +55,25 @@ SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& 
     if (*options.pauseMs < 0) throw BadArguments("--pause-ms は 0 以上で指定してください。");
     config.pauseMs = *options.pauseMs;
   }
+  if (options.maxOutage) {
+    const std::optional<int> minutes = OutageMinutesOf(*options.maxOutage);
+    if (!minutes) {
+      throw BadArguments("--max-outage には 0〜" + std::to_string(policy::kMaxOutageMinutes) +
+                         " の整数 (分) を指定してください: " + *options.maxOutage);
+    }
+    config.outageMinutes = *minutes;
+  }
   return config;
+}
+
+// The site settings; a setting of the settings file that is refused is a
+// mistake of the user's too.
+SiteConfig CheckedSiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
+  try {
+    return SiteSettings(options, programFolder);
+  } catch (const BadSiteSetting& error) {
+    throw BadArguments(error.what());
+  }
 }
 
 std::vector<bool> CheckedServices(const std::vector<std::string>& codes) {
@@ -141,12 +159,14 @@ std::string LastFailureLines(const FailureTally& failures) {
 // the start (the earlier file and its journal removed).
 RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
   RunInputs inputs = Inputs(options, database);
-  if (options.resume) {
+  if (options.resume || (options.carryOn && JournalToContinue(options, inputs))) {
     auto resumed = InputsToResume(options, inputs);
     if (const auto* refusal = std::get_if<std::string>(&resumed)) throw BadArguments(*refusal);
     return std::get<RunInputs>(std::move(resumed));
   }
-  if (const std::string refusal = RefusalToStartOver(options); !refusal.empty()) throw BadArguments(refusal);
+  if (const std::string refusal = RefusalToStartOver(options); !refusal.empty() && !options.carryOn) {
+    throw BadArguments(refusal);
+  }
   RemoveResumeJournal(options.OutFile());
   std::error_code ignored;
   std::filesystem::remove(inputs.outputPath, ignored);
@@ -178,6 +198,11 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
                    "ています。\n"
                    "ページの形式が変わった可能性があります。プログラムの更新が必要かもしれません。");
       break;
+    case RunOutcome::Incomplete:
+      StoppedEarly(options, err,
+                   "取得できなかった事業所が " + std::to_string(worker.Holes().Left()) + " 件あります (" +
+                       worker.Holes().causes + ")。出力ファイルのその行はページの URL だけです。");
+      break;
     case RunOutcome::RowsWritten:
     case RunOutcome::NoFacility:
       if (failures.Total() > 0) err << "最後に失敗したリクエスト: " << LastFailureLines(failures);
@@ -197,7 +222,7 @@ std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
 }
 
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
   std::unique_ptr<OutputLock> outputLock = LockOutput(options);
   HttpClient client(config);
   // Before the earlier file goes: a data folder without room for the
@@ -220,12 +245,13 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   std::ostream& err = environment.err;
   err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount
       << "  失敗したリクエスト: " << FailedRequests(site.Failures())
-      << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "\n";
+      << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "  取得し直した事業所: " << worker.Holes().filled
+      << "  取得できなかった事業所: " << worker.Holes().Left() << "\n";
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
   HttpClient client(config);
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RefreshProgress progress(environment.err);
@@ -240,7 +266,7 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 }
 
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
-  const SiteConfig config = SiteSettings(options, environment.programFolder);
+  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
   HttpClient client(config);
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   return PrintSiteCheck(site, config, options.town, environment.out);
@@ -262,6 +288,8 @@ int ExitCodeOf(RunOutcome outcome) {
       return kExitSiteUnreachable;
     case RunOutcome::PagesUnreadable:
       return kExitPagesUnreadable;
+    case RunOutcome::Incomplete:
+      return kExitIncomplete;
   }
   return kExitFailure;
 }

@@ -20,6 +20,7 @@ enum CliExitCode {
   kExitCancelled = 4,
   kExitFailure = 5,
   kExitPagesUnreadable = 6,
+  kExitIncomplete = 7,
 };
 
 // The exit code of a run that ended with outcome.

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "net/policy.h"
+
 namespace kazerune {
 
 namespace {
@@ -13,7 +15,8 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "一日がかりの取得を始める前に --check-site を実行し、公表サイトのページを読み取れるか確かめてください。\n"
     "終了コード: 0 行を書いた, 1 該当する施設なし, 2 引数の誤り, 3 公表サイトに接続できない, 4 キャンセル,\n"
-    "            5 その他のエラー, 6 公表サイトのページを読み取れない (プログラムの更新が必要かもしれません)\n"
+    "            5 その他のエラー, 6 公表サイトのページを読み取れない (プログラムの更新が必要かもしれません),\n"
+    "            7 取得できなかった事業所がある (--resume でその事業所だけを取得し直せます)\n"
     "失敗したリクエストは最後の要約に原因ごとの数を示し、最後の失敗の原因 (名前解決、接続拒否、証明書、\n"
     "タイムアウト、サーバーエラーなど) とホストを表示します。";
 
@@ -31,6 +34,16 @@ constexpr const char* kResumeNote =
     "(新着情報では都道府県) の続きから取得し、中断しなかった場合と同じファイルになります。\n"
     "記録のあるファイルへの通常の実行は断られます (--restart で最初から)。";
 
+// The notes that name policy values.
+std::string OutageAndContinueNote() {
+  return "公表サイトが応答しなくなっても、待ちながら再試行を続けます (既定 " +
+         std::to_string(policy::kDefaultOutageMinutes) +
+         " 分まで。--max-outage、db/zrk.ini の [Site] の OutageMinutes=)。\n"
+         "定期実行には --continue を: 同じ条件の記録があれば再開し、なければ最初から取得します\n"
+         "(新着情報では " +
+         std::to_string(policy::kNewInfoJournalMaxAge.count()) + " 時間より古い記録は最初から)。";
+}
+
 // Options that do not fit together, as a message; empty when they fit.
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
@@ -42,10 +55,12 @@ std::string CheckCombination(const CliOptions& options, int actions) {
   if (!options.changes.empty() && options.out.empty()) {
     return "--changes には --out で出力ファイルを指定してください。";
   }
-  const bool resumeOrRestart = options.resume || options.restart;
-  if (actions == 1) return resumeOrRestart ? "--resume と --restart は取得の時だけ指定できます。" : "";
+  const bool resumeOrRestart = options.resume || options.restart || options.carryOn;
+  if (actions == 1) return resumeOrRestart ? "--resume, --restart, --continue は取得の時だけ指定できます。" : "";
   if (options.out.empty()) return "--out で出力ファイルを指定してください。";
-  if (options.resume && options.restart) return "--resume と --restart は一緒には指定できません。";
+  if (options.resume + options.restart + options.carryOn > 1) {
+    return "--resume, --restart, --continue は一つだけ指定してください。";
+  }
   const bool all = !options.prefectures.empty();
   const bool one = options.prefecture != 0;
   // With --resume the selection may be left out: the journal holds it.
@@ -86,12 +101,14 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.get_formatter()->column_width(34);
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
-  app.footer(std::string(kFooter) + "\n" + kResumeNote);
+  app.footer(std::string(kFooter) + "\n" + kResumeNote + "\n" + OutageAndContinueNote());
 
   app.add_option("--out", options.out, "出力するファイル (既にあれば置き換えます)")->type_name("FILE");
   app.add_flag("--resume", options.resume,
                "FILE の中断した取得を続きから再開する (条件は FILE.resume の記録どおり。指定するなら記録と同じに)");
   app.add_flag("--restart", options.restart, "FILE に中断した取得の記録があっても最初から取得し直す");
+  app.add_flag("--continue", options.carryOn,
+               "定期実行向け: FILE に同じ条件の中断した取得の記録があれば再開し、なければ最初から取得する");
   app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
       ->delimiter(',')
       ->type_name("N");
@@ -109,6 +126,11 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
                  "システムの証明書に加えて信頼する証明書 (db/zrk.ini の [Site] の CaFile に代わる)")
       ->type_name("PEM");
   app.add_option("--pause-ms", options.pauseMs, "各リクエストの後の待ち時間 (ミリ秒)")->type_name("N");
+  app.add_option("--max-outage", options.maxOutage,
+                 "公表サイトが応答しない間、待ちながら再試行を続ける時間 (分、0〜" +
+                     std::to_string(policy::kMaxOutageMinutes) + "。既定 " +
+                     std::to_string(policy::kDefaultOutageMinutes) + "。0 は待たない)")
+      ->type_name("MINUTES");
   app.add_option("--db", options.dbDir, "zrk_data.db のあるフォルダ (既定: 実行ファイルの隣の db)")->type_name("DIR");
   std::vector<int> listAreas;
   auto* listAreasOption = app.add_option("--list-areas", listAreas, "47都道府県、または都道府県 N の市区町村を表示")

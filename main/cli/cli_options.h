@@ -23,6 +23,7 @@ struct CliOptions {
   bool newInfo = false;
   bool resume = false;               // continue the run recorded beside --out
   bool restart = false;              // start over although a run is recorded there
+  bool carryOn = false;              // --continue: resume a journal of the same selection, else start over
   int listAreasOf = 0;               // --list-areas N; 0: the prefectures
   std::vector<std::string> merge;    // --merge BASE NEW
   std::string xlsx;                  // --xlsx FILE
@@ -31,6 +32,7 @@ struct CliOptions {
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
+  std::optional<std::string> maxOutage;  // minutes, checked with the site settings
 
   // The files named by --out, --merge and --xlsx (UTF-8 text) as paths.
   std::filesystem::path OutFile() const { return PathFromUtf8(out); }

@@ -1,6 +1,7 @@
 #include "main/cli/cli_resume.h"
 
 #include "crawl/resume.h"
+#include "net/policy.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -8,6 +9,14 @@ namespace kazerune {
 namespace {
 
 std::string JournalName(const CliOptions& options) { return Utf8Path(ResumeJournalPath(options.OutFile())); }
+
+// How long ago the journal beside the CSV file was last written.
+std::filesystem::file_time_type::duration JournalAge(const std::filesystem::path& csvFile) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(ResumeJournalPath(csvFile), error);
+  if (error) return std::filesystem::file_time_type::duration::max();
+  return std::filesystem::file_time_type::clock::now() - written;
+}
 
 // Each part of the selection counts only when its options were given.
 bool SelectionAgrees(const ResumeJournal& journal, const CliOptions& options, const RunInputs& fromOptions) {
@@ -37,6 +46,14 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
     return change + "\n--restart で最初から取得し直せます。";
   }
   return *inputs;
+}
+
+bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions) {
+  const std::filesystem::path csvFile = options.OutFile();
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
+  if (!journal || !ResumeInputs(*journal, csvFile) || !SameSelection(*journal, fromOptions)) return false;
+  if (journal->newInfo && JournalAge(csvFile) > policy::kNewInfoJournalMaxAge) return false;
+  return CsvChangeSince(*journal, csvFile).empty();
 }
 
 std::string RefusalToStartOver(const CliOptions& options) {

@@ -15,6 +15,12 @@ namespace kazerune {
 // holds the selection built from the options.
 std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, const RunInputs& fromOptions);
 
+// For --continue: whether the journal beside --out is to be resumed: it can
+// be read, records the selection of the options, the CSV file is as it left
+// it, and, in new-information mode, it is no older than
+// policy::kNewInfoJournalMaxAge. Otherwise the run starts over.
+bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions);
+
 // For a run from the start: why it is refused (the --out file has a journal
 // and --restart was not given), as a message; empty when it may start.
 std::string RefusalToStartOver(const CliOptions& options);

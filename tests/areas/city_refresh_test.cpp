@@ -151,7 +151,7 @@ TEST_F(CityRefreshTest, ReplacesTheTableWithTheMunicipalitiesOfEachFirstLine) {
 }
 
 TEST_F(CityRefreshTest, APrefectureWithoutAnswerLeavesTheOldTableAsItWas) {
-  site.Serve("GET", CityListTarget(20), {{.status = 503, .body = "busy"}});
+  site.Serve("GET", CityListTarget(20), {{.status = 500, .body = "busy"}});
   Answer(1, TownObject("函館市", "01202"));
   const std::vector<std::string> rowsBefore = Rows();
   const std::string fileBefore = ReadFileBytes(sample.file);
@@ -169,7 +169,7 @@ TEST_F(CityRefreshTest, APrefectureWithoutAnswerLeavesTheOldTableAsItWas) {
   ASSERT_TRUE(result.failure);
   EXPECT_EQ(result.failure->cause, FailureCause::ServerError);
   EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("長野県の市区町村一覧を取得できませんでした"));
-  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("がサーバーエラー (HTTP 503) を返しました。\n"));
+  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("がサーバーエラー (HTTP 500) を返しました。\n"));
   EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
 }
 

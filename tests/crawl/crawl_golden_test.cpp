@@ -4,6 +4,7 @@
 #include "crawl/worker.h"
 #include "parse/cp932.h"
 #include "parse/page_lines.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/site_pages.h"
@@ -24,7 +25,7 @@ using testing::TestData;
 constexpr int kCheckedServices[] = {6, 9, 16};
 
 // A whole run over the fixture site: two towns, four facilities, one of them
-// listed twice, one whose facility page does not arrive.
+// listed twice, one whose facility page does not arrive (a hole).
 struct CrawlFixture : ::testing::Test {
   TempDir dir;
   RecordingHost host;
@@ -40,7 +41,8 @@ struct CrawlFixture : ::testing::Test {
     for (int index : kCheckedServices) inputs.servicesChecked[index] = true;
     config.pauseMs = 0;
     testing::ServeSitePages(site, config, TestData("pages/site"));
-    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config});
+    worker = std::make_unique<Worker>(host, host.flags, inputs,
+                                      RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 
   void Run() {
@@ -84,7 +86,10 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
                         ServicePage("1310100011", "46"), Detail("1310100029", "22"), ServicePage("1310100029", "22"),
                         Detail("1310100011", "46"), ServicePage("1310100011", "46"), Get("COP000100E0000.do"),
                         Search("13103"), Detail("1310300015", "33"), ServicePage("1310300015", "33"),
-                        Detail("1310300023", "22"), ServicePage("1310300023", "22")}));
+                        Detail("1310300023", "22"), ServicePage("1310300023", "22"), Detail("1310300023", "22")}))
+      << "the facility page that did not arrive is asked for again at the end";
+  EXPECT_EQ(worker->Outcome(), RunOutcome::Incomplete);
+  EXPECT_EQ(worker->Holes().Left(), 1);
 }
 
 TEST_F(CrawlFixture, CancelDuringAServicePageKeepsTheRowsOfEveryServicePageRequested) {

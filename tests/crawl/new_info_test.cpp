@@ -9,6 +9,7 @@
 #include "parse/facility_record.h"
 #include "parse/cp932.h"
 #include "parse/page_lines.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/site_pages.h"
@@ -82,7 +83,8 @@ struct NewInfoFixture : ::testing::Test {
     testing::ServeSitePages(site, config, TestData("pages/site"));
     site.AddPostFor(kNewInfoPath, "vo_headVO_prefCode=13",
                     ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
-    worker = std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config});
+    worker = std::make_unique<Worker>(host, host.flags, inputs,
+                                      RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 
   void Run(const std::string& hokkaidoPage = ReadFileBytes(TestData("pages/new_info/prefecture_01.html"))) {

@@ -43,6 +43,10 @@ class CountingSite final : public SiteAccess {
   int ResponsesReceived() const override { return site_.ResponsesReceived(); }
   int FailuresInARow() const override { return site_.FailuresInARow(); }
   void WatchStopRequest(const StopRequest& stop) override { site_.WatchStopRequest(stop); }
+  void RideOutOutages(std::string probeUrl, WaitReport report) override {
+    site_.RideOutOutages(std::move(probeUrl), std::move(report));
+  }
+  bool OutageOutlasted() const override { return site_.OutageOutlasted(); }
 
  private:
   void Next() {
@@ -62,8 +66,8 @@ struct Outcome {
   std::vector<std::string> events;
 };
 
-// The towns of the run: 千代田区 with three facilities and 港区 with two (the
-// facility page of 1310300023 missing), then six towns without any.
+// The towns of the run: 千代田区 with three facilities and 港区 with two, then
+// six towns without any.
 const std::vector<std::string> kTowns = {"13101,東京都千代田区", "13103,東京都港区",   "13102,東京都中央区",
                                          "13104,東京都新宿区",   "13105,東京都文京区", "13106,東京都台東区",
                                          "13107,東京都墨田区",   "13108,東京都江東区"};
@@ -77,6 +81,11 @@ struct ResumeFixture : ::testing::Test {
 
   ResumeFixture() {
     testing::ServeSitePages(site, TestData("pages/site"));
+    // The facility page that the fixture site leaves out, so that an unbroken
+    // run has no hole.
+    site.AddGet("/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
+                ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
+    site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");  // the towns without facilities
     inputs.outputPath = (dir / "out.csv").string();
     inputs.servicesChecked.assign(29, true);
     inputs.areaMode = 13;
@@ -97,7 +106,10 @@ struct ResumeFixture : ::testing::Test {
     CountingSite counting(scratch, [&](int request) {
       if (before) before(request, *running);
     });
-    Worker worker(host, host.flags, runInputs, RunEnvironment{counting, site.Config(), writer});
+    Worker worker(
+        host, host.flags, runInputs,
+        RunEnvironment{
+            .site = counting, .config = site.Config(), .csvWriter = writer, .clock = &testing::NoWaitClock()});
     running = &worker;
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd());
@@ -333,7 +345,8 @@ TEST(NewInfoResumeTest, ContinuesWithThePrefectureThatWasNotFinished) {
     RecordingHost host;
     RunInputs withOutput = runInputs;
     withOutput.outputPath = (dir / output).string();
-    Worker worker(host, host.flags, withOutput, RunEnvironment{site, config});
+    Worker worker(host, host.flags, withOutput,
+                  RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
     host.onEvent = [&](const std::string& event) {
       if (cancelInTokyo && event == "ShowStatus [東京都] 新着情報 取得中 2件/3件") worker.Terminate();
     };

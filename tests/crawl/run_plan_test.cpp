@@ -8,6 +8,7 @@
 #include "crawl/worker.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_files.h"
@@ -63,7 +64,8 @@ TEST(RunPlanTest, NewInformationWritesTheLongHeaderAndBuildsNoTownList) {
   inputs.servicesChecked.assign(kServiceCount, true);
   SiteConfig config;
   config.pauseMs = 0;
-  Worker worker(host, host.flags, inputs, RunEnvironment{site, config});
+  Worker worker(host, host.flags, inputs,
+                RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

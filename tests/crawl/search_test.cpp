@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"NoTokenLine", "<html><body>メンテナンス中</body></html>", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SearchTest, NoEntryPageGivesAnEmptyToken) { EXPECT_EQ(GetToken(run), ""); }
+TEST_F(SearchTest, NoEntryPageGivesNoToken) { EXPECT_EQ(GetToken(run), std::nullopt); }
 
 TEST_F(SearchTest, TokenScanStopsAfterTheFirstOtherLineOnceCancelled) {
   site.AddGet(kEntryUrl, "<html>\n<form><input name=\"_TOKEN\" value=\"5\">");

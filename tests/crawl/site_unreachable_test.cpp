@@ -5,6 +5,7 @@
 #include "crawl/run_plan.h"
 #include "crawl/worker.h"
 #include "tests/parse/parser_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace kazerune {
 namespace {
@@ -38,7 +39,7 @@ struct SiteUnreachableTest : ParserFixture {
 TEST_F(SiteUnreachableTest, FirstTownWithoutAnyResponseEndsTheRunWithStatusNine) {
   RunPlan(run);
   EXPECT_EQ(PlanOutcome(run), RunOutcome::SiteUnreachable);
-  EXPECT_EQ(site.Requests().size(), 2u);  // the entry page and the search of the first town
+  EXPECT_EQ(site.Requests().size(), 1u);  // the entry page of the first town; no search without it
   EXPECT_EQ(StepsTaken(), 1);
 }
 
@@ -54,7 +55,8 @@ TEST_F(SiteUnreachableTest, TenFailuresInARowEndTheRunWithStatusNine) {
 TEST_F(SiteUnreachableTest, SiteThatAnswersSomeRequestsKeepsTheRunGoing) {
   site.AddGet(kEntryUrl, "");  // every search fails, every entry page answers
   RunPlan(run);
-  EXPECT_EQ(PlanOutcome(run), RunOutcome::NoFacility);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::Incomplete) << "each town's search is a hole";
+  EXPECT_EQ(run.state.holeReport.Left(), 3);
   EXPECT_EQ(StepsTaken(), 3);
 }
 
@@ -75,7 +77,7 @@ TEST_F(SiteUnreachableTest, WorkerEndsThroughItsNormalPathAndReportsStatusNine) 
     reported = ended.Outcome();
     runningAtEnd = flags.running;
   };
-  Worker worker(host, flags, inputs, RunEnvironment{site, config});
+  Worker worker(host, flags, inputs, RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   worker.Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker.Wait();

@@ -6,6 +6,7 @@
 #include "crawl/worker.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_files.h"
@@ -35,7 +36,8 @@ struct WorkerFixture : ::testing::Test {
   std::unique_ptr<Worker> MakeWorker() {
     SiteConfig config;
     config.pauseMs = 0;
-    return std::make_unique<Worker>(host, host.flags, inputs, RunEnvironment{site, config});
+    return std::make_unique<Worker>(host, host.flags, inputs,
+                                    RunEnvironment{.site = site, .config = config, .clock = &testing::NoWaitClock()});
   }
 };
 

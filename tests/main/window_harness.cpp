@@ -126,7 +126,7 @@ gui::MainWindow& WindowHarness::Open() {
   window = std::make_unique<gui::MainWindow>(
       gui::WindowServices{folder.path(), messages, saveDialog,
                           [this](const std::filesystem::path& scratchFolder) { return siteFactory(scratchFolder); },
-                          [this](const QString& file) { opened << file; }});
+                          [this](const QString& file) { opened << file; }, clock});
   QObject::connect(window.get(), &gui::MainWindow::terminateRequested, [this] { ++terminations; });
   window->show();
   QCoreApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
 #include "main/main_window.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/test_files.h"
 
@@ -90,7 +91,8 @@ class WindowHarness {
   TempDir folder;
   ScriptedMessages messages;
   ScriptedSaveDialog saveDialog;
-  FakeSite site;  // the site of every run unless siteFactory is replaced
+  FakeSite site;    // the site of every run unless siteFactory is replaced
+  FakeClock clock;  // of the runs' pauses
   RequestGate gate;
   gui::SiteFactory siteFactory;
   QStringList opened;

@@ -327,7 +327,7 @@ void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen_data() {
 void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
   QFETCH(bool, chosen);
   WindowHarness harness;
-  ServeSitePages(harness.site, SiteConfig{}, TestData("pages/site"));
+  ServeWholeSitePages(harness.site, SiteConfig{});
   MainWindow& window = harness.Open();
   window.workbookAfterRunAction->setChecked(chosen);
   const std::filesystem::path xlsx = harness.folder / "一覧.xlsx";

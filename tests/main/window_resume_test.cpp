@@ -59,11 +59,11 @@ class HeldRequest {
 };
 
 // The window over the fixture site, with 東京都 and every service selected:
-// 千代田区 (requests 1 to 8, three rows), 中央区 (9 and 10, its search
-// unanswered) and 港区 (from 11, two rows).
+// 千代田区 (requests 1 to 8, three rows), 中央区 (9 and 10, no facility) and
+// 港区 (from 11, two rows).
 struct ResumeHarness : WindowHarness {
   ResumeHarness() {
-    ServeSitePages(site, SiteConfig{}, TestData("pages/site"));
+    ServeWholeSitePages(site, SiteConfig{});
     SelectTokyo(Open());
   }
   std::filesystem::path Output() const { return folder / "out.csv"; }
@@ -163,7 +163,7 @@ void WindowResumeTest::ResumedRunShowsTheProgressWhereItStopped() {
   harness.Start(harness.Output());
   QVERIFY(held.WaitArrived());
   QCOMPARE(harness.window->progressBar->maximum(), 3);
-  QCOMPARE(harness.window->progressBar->value(), 2);
+  QCOMPARE(harness.window->progressBar->value(), 3);
   held.Release();
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(*harness.window), kIdleWaitMs);
 }

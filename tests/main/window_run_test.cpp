@@ -426,7 +426,7 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   QFETCH(QStringList, captions);
   QFETCH(bool, opened);
   LoopbackSite site;
-  ServeSitePages(site, TestData("pages/site"));
+  ServeWholeSitePages(site);
   WindowHarness harness;
   const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
   MainWindow& window = harness.Open();
@@ -512,7 +512,7 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
 // CaFile line as it was.
 void WindowRunTest::JapaneseNamesOfTheCsvFileAndTheCaFile() {
   LoopbackSite site;
-  ServeSitePages(site, TestData("pages/site"));
+  ServeWholeSitePages(site);
   WindowHarness harness;
   std::filesystem::create_directories(harness.folder.path() / PathFromUtf8("証明書"));
   std::filesystem::copy_file(site.CaFile(), harness.folder.path() / PathFromUtf8("証明書/追加の認証局.pem"));

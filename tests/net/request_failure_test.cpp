@@ -33,7 +33,10 @@ struct CauseCase {
 TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
   LoopbackSite site;
   site.AddGet("/page", "a page");
-  site.AddGet("/busy", SiteAnswer{.status = 503, .body = "busy"});
+  site.AddGet("/busy", SiteAnswer{.status = 500, .body = "busy"});
+  site.AddGet("/limited", SiteAnswer{.status = 429, .body = "slow down"});
+  site.AddGet("/maintenance", SiteAnswer{.status = 503, .body = "maintenance"});
+  site.AddGet("/forbidden", SiteAnswer{.status = 403, .body = "forbidden"});
   site.AddGet("/silent", SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer});
   TempDir dir;
   const std::filesystem::path file = dir / "tmp.dat";
@@ -76,8 +79,26 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
        [&] { return client.HttpGetToFile(https + "/busy", file); },
        FailureCause::ServerError,
        site.HttpsHost(),
+       500,
+       {site.HttpsHost() + " がサーバーエラー (HTTP 500) を返しました"}},
+      {"rate limit",
+       [&] { return client.HttpGetToFile(https + "/limited", file); },
+       FailureCause::RateLimited,
+       site.HttpsHost(),
+       429,
+       {site.HttpsHost() + " からアクセスの制限 (HTTP 429) を受けました"}},
+      {"maintenance",
+       [&] { return client.HttpGetToFile(https + "/maintenance", file); },
+       FailureCause::Unavailable,
+       site.HttpsHost(),
        503,
-       {site.HttpsHost() + " がサーバーエラー (HTTP 503) を返しました"}},
+       {"一時的に利用できない状態でした (HTTP 503"}},
+      {"page refused",
+       [&] { return client.HttpGetToFile(https + "/forbidden", file); },
+       FailureCause::PageError,
+       site.HttpsHost(),
+       403,
+       {site.HttpsHost() + " がページのエラー (HTTP 403) を返しました"}},
       {"scheme other than http",
        [&] { return client.HttpGetToFile("file:///etc/hostname", file); },
        FailureCause::Other,
@@ -93,8 +114,8 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
     EXPECT_EQ(failure.host, c.host);
     EXPECT_EQ(failure.status, c.status);
     for (const std::string& part : c.textParts) EXPECT_THAT(FailureText(failure), HasSubstr(part));
-    if (c.cause == FailureCause::ServerError) {
-      EXPECT_EQ(FailureDetails(failure), "HTTP ステータス: 503");
+    if (c.status != 0) {
+      EXPECT_EQ(FailureDetails(failure), "HTTP ステータス: " + std::to_string(c.status));
     } else {
       EXPECT_NE(failure.curlCode, 0);
       EXPECT_FALSE(failure.error.empty());

@@ -82,11 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, RetryTest,
     ::testing::Values(
         RetryCase{"FirstAnswer", {200}, false, true, {"1:300"}},
-        RetryCase{"NotFoundIsAnAnswer", {404}, false, true, {"1:300"}},
-        RetryCase{"SecondAnswer", {503, 200}, false, true, {"1:300", "1:2000", "2:300"}},
+        RetryCase{"NotFoundFailsAtOnce", {404}, false, false, {"1:300"}},
+        RetryCase{"RateLimitFailsAtOnceWithoutOutagesRiddenOut", {429}, false, false, {"1:300"}},
+        RetryCase{"SecondAnswer", {502, 200}, false, true, {"1:300", "1:2000", "2:300"}},
         RetryCase{"ThirdAnswer", {500, 502, 200}, false, true, {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
-        RetryCase{"ThreeServerErrors", {503}, false, false, {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
-        RetryCase{"PostRetried", {503, 200}, true, true, {"1:300", "1:2000", "2:300"}}),
+        RetryCase{"ThreeServerErrors", {500}, false, false, {"1:300", "1:2000", "2:300", "2:5000", "3:300"}},
+        RetryCase{"PostRetried", {504, 200}, true, true, {"1:300", "1:2000", "2:300"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAnswer) {
@@ -117,7 +118,7 @@ TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
 }
 
 TEST_F(ScratchFileSiteTest, FailedRequestsAreCountedByCauseAfterTheirRetries) {
-  site.Serve("GET", "/busy", {SiteAnswer{.status = 503}, SiteAnswer{.status = 502}});
+  site.Serve("GET", "/busy", {SiteAnswer{.status = 500}, SiteAnswer{.status = 502}});
   site.AddGet("/page", "ok");
   EXPECT_FALSE(scratch.LastFailure());
   scratch.Get("https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page");

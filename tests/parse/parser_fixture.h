@@ -12,6 +12,7 @@
 #include "crawl/run_context.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_files.h"
@@ -37,7 +38,7 @@ struct ParserFixture : ::testing::Test {
   FakeSite site;
   SiteConfig config;
   StopRequest stop;
-  RunContext run{state, inputs, flags, host, site, config, stop};
+  RunContext run{state, inputs, flags, host, site, config, stop, testing::NoWaitClock()};
 
   ParserFixture() {
     config.host = "site.test:8443";

@@ -19,4 +19,9 @@ std::vector<std::chrono::milliseconds> FakeClock::Sleeps() const {
   return sleeps_;
 }
 
+FakeClock& NoWaitClock() {
+  static FakeClock clock;
+  return clock;
+}
+
 }  // namespace kazerune::testing

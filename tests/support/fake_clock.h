@@ -26,4 +26,8 @@ class FakeClock final : public Clock {
   std::vector<std::chrono::milliseconds> sleeps_;
 };
 
+// A fake clock for the tests that do not look at its time: the pauses of
+// their runs pass at once.
+FakeClock& NoWaitClock();
+
 }  // namespace kazerune::testing

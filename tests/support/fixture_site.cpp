@@ -1,8 +1,17 @@
-// fixture_site FOLDER: the fixture site of tests/data/pages/site on
-// 127.0.0.1, for trying the window or kazerune-cli by hand (and for the
+// fixture_site FOLDER [OPTION...]: the fixture site of tests/data/pages/site
+// on 127.0.0.1, for trying the window or kazerune-cli by hand (and for the
 // guide's screenshots). Writes the test certificate authority to
 // FOLDER/ca.pem, prints the lines of the section [Site] of db/zrk.ini that
-// reach the site, and serves until SIGINT or SIGTERM.
+// reach the site, and serves until SIGINT or SIGTERM. SIGUSR1 has it stop
+// listening (as a site that went away) and SIGUSR2 listen again on the same
+// ports; SIGHUP has the page of the options below answer normally from then on.
+//
+// Options, for trying how a run deals with a troubled site:
+//   --all-towns     nothing left out, and every other town's search lists the
+//                   facilities of 千代田区
+//   --fail-first N  the facility page of 1310100029 answers 500 to its first N requests
+//   --rate-limit    that page answers its first request with 429 and "Retry-After: 2"
+//   --never         that page always answers 500
 
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +19,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
@@ -18,27 +29,70 @@
 
 using namespace kazerune::testing;
 
+namespace {
+
+constexpr const char* kTroubledPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+
+SiteAnswer TroubledPageWhole() { return {.body = ReadFileBytes(TestData("pages/site/facility_1310100029.html"))}; }
+
+// Applies the options to the site; false for one it does not know.
+bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
+  const SiteAnswer page = TroubledPageWhole();
+  for (std::size_t index = 0; index < options.size(); ++index) {
+    const std::string& option = options[index];
+    if (option == "--all-towns") {
+      ServeWholeSitePages(site);
+      site.AddPost("/sfkohyoout/COP000101E01.do", ReadFileBytes(TestData("pages/site/result_13101.html")));
+    } else if (option == "--fail-first" && index + 1 < options.size()) {
+      std::vector<SiteAnswer> answers(std::stoul(options[++index]), SiteAnswer{.status = 500});
+      answers.push_back(page);
+      site.Serve("GET", kTroubledPage, answers);
+    } else if (option == "--rate-limit") {
+      site.Serve("GET", kTroubledPage, {SiteAnswer{.status = 429, .headers = {{"Retry-After", "2"}}}, page});
+    } else if (option == "--never") {
+      site.Serve("GET", kTroubledPage, {SiteAnswer{.status = 500}});
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: fixture_site FOLDER\n";
+  if (argc < 2) {
+    std::cerr << "usage: fixture_site FOLDER [--all-towns] [--fail-first N] [--rate-limit] [--never]\n";
     return 2;
   }
   // Blocked before the site's threads start, so that they inherit the mask
   // and only the wait below receives the signals.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGHUP}) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   try {
     const std::filesystem::path caFile = std::filesystem::absolute(argv[1]) / "ca.pem";
     WriteFileBytes(caFile, LoopbackCertificates().authorityPem);
     LoopbackSite site;
     ServeSitePages(site, TestData("pages/site"));
+    if (!ApplyOptions(site, std::vector<std::string>(argv + 2, argv + argc))) {
+      std::cerr << "fixture_site: unknown option\n";
+      return 2;
+    }
     std::cout << "Host=" << site.HttpsHost() << "\nHttpHost=" << site.HttpHost() << "\nCaFile=" << caFile.string()
               << std::endl;
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    for (int received = 0; sigwait(&signals, &received) == 0;) {
+      if (received == SIGUSR1) {
+        site.StopListening();
+      } else if (received == SIGUSR2) {
+        site.ListenAgain();
+      } else if (received == SIGHUP) {
+        site.Serve("GET", kTroubledPage, {TroubledPageWhole()});
+      } else {
+        break;
+      }
+    }
   } catch (const std::exception& error) {
     std::cerr << "fixture_site: " << error.what() << "\n";
     return 1;

@@ -52,6 +52,29 @@ void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder)
   }
 }
 
+namespace {
+
+constexpr const char* kLeftOutFacilityPage =
+    "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kNoFacilities = "<html><body><p>該当なし</p></body></html>";
+
+std::string StandInFacilityPage() { return ReadFileBytes(TestData("pages/site/facility_1310300015.html")); }
+
+}  // namespace
+
+void ServeWholeSitePages(FakeSite& site, const SiteConfig& config) {
+  ServeSitePages(site, config, TestData("pages/site"));
+  site.AddGet(config.HttpsUrl(kLeftOutFacilityPage), StandInFacilityPage());
+  site.AddPost(kSearchPath, kNoFacilities);
+}
+
+void ServeWholeSitePages(LoopbackSite& site) {
+  ServeSitePages(site, TestData("pages/site"));
+  site.AddGet(kLeftOutFacilityPage, StandInFacilityPage());
+  site.AddPost(kSearchPath, kNoFacilities);
+}
+
 void ServeSiteChangingFrom(LoopbackSite& site, int listed, int changedFrom, const SiteAnswer& facilityPage,
                            const SiteAnswer& servicePage) {
   const std::filesystem::path folder = TestData("pages/site");

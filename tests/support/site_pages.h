@@ -29,6 +29,12 @@ void ServeSitePages(FakeSite& site, const SiteConfig& config, const std::filesys
 // Has the loopback site answer every route of the folder.
 void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder);
 
+// The fixture site with nothing left out, for the runs that should have no
+// hole: besides its routes, the facility page of 1310300023 (as the page of
+// 1310300015) and, for the towns it has no page of, a search without facilities.
+void ServeWholeSitePages(FakeSite& site, const SiteConfig& config);
+void ServeWholeSitePages(LoopbackSite& site);
+
 // The detail link of the fixture site's facility 1310100011.
 inline constexpr const char* kChangingFacilityLink = "PREF_CD=13&JIGYOSYO_CD=1310100011&SERVICE_CD=46";
 

@@ -106,9 +106,10 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
   LoopbackSite site;
   testing::ServeSitePages(site, testing::TestData("pages/site"));
   const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
+  // The fixture site leaves out the facility page of 1310300023: a hole.
   EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--services", "22,33,46",
                  "--site", host.c_str(), "--ca-file", ca.c_str(), "--pause-ms", "0"}),
-            0)
+            kExitIncomplete)
       << err.str();
   // The golden file was made for the site's real host; here it is the loopback site.
   std::string golden = ReadFileBytes(testing::TestData("golden/crawl_two_towns.csv"));
@@ -116,7 +117,11 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
     golden.replace(at, std::string("https://www.wam.go.jp").size(), "https://" + host);
   }
   EXPECT_EQ(ReadFileBytes(path), golden);
-  EXPECT_NE(err.str().find("町: 2  行: 5  失敗したリクエスト: 0"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("町: 2  行: 5  失敗したリクエスト: 2 (ページのエラー 2)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("取得し直した事業所: 0  取得できなかった事業所: 1\n"
+                           "取得できなかった事業所が 1 件あります (ページのエラー 1)。"),
+            std::string::npos)
+      << err.str();
   EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
 
@@ -166,8 +171,8 @@ TEST_F(CliFixture, FoldersAndFilesWithJapaneseNames) {
                     ca = Utf8Path(desktop / PathFromUtf8("認証局.pem")), host = site.HttpsHost();
   EXPECT_EQ(Run({"--out", out.c_str(), "--db", db.c_str(), "--prefecture", "13", "--cities", "千代田区,港区",
                  "--services", "22,33,46", "--site", host.c_str(), "--ca-file", ca.c_str(), "--pause-ms", "0"}),
-            kExitRowsWritten)
-      << err.str();
+            kExitIncomplete)
+      << err.str() << "the fixture site's hole";
   EXPECT_GT(ReadFileBytes(PathFromUtf8(out)).size(), ToShiftJis(CsvHeader(false)).size() + 2);
   EXPECT_TRUE(testing::ScratchFilesIn(data).empty());
 }
@@ -184,13 +189,13 @@ TEST_F(CliFixture, UnreachableSiteEndsWithCode3TheHeaderAndTheCause) {
     std::vector<std::string> causeParts;
   } cases[] = {
       {"kazerune.invalid",
-       "失敗したリクエスト: 2 (名前解決 2)",
+       "失敗したリクエスト: 1 (名前解決 1)",
        {"ホスト名 kazerune.invalid を解決できませんでした。", "libcurl のエラー 6: "}},
       {closed,
-       "失敗したリクエスト: 2 (接続拒否 2)",
+       "失敗したリクエスト: 1 (接続拒否 1)",
        {closed + " に接続できませんでした (接続を拒否されました)。", "libcurl のエラー 7: "}},
       {site.HttpsHost(),
-       "失敗したリクエスト: 2 (証明書 2)",
+       "失敗したリクエスト: 1 (証明書 1)",
        {site.HttpsHost() + " のサーバー証明書を検証できませんでした。", "db/zrk.ini の [Site] に CaFile=", "--ca-file",
         "libcurl のエラー 60: "}},
   };
@@ -216,16 +221,18 @@ TEST_F(CliFixture, RunWithAFailedRequestNamesItsCauseAtTheEnd) {
   LoopbackSite site;
   testing::ServeSitePages(site, testing::TestData("pages/site"));
   site.Serve("GET", "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
-             {SiteAnswer{.status = 503}});
+             {SiteAnswer{.status = 500}, SiteAnswer{.status = 500}, SiteAnswer{.status = 500},
+              SiteAnswer{.body = ReadFileBytes(testing::TestData("pages/site/facility_1310300015.html"))}});
   const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
   EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--site", host.c_str(),
                  "--ca-file", ca.c_str(), "--pause-ms", "0"}),
             0)
       << err.str();
   EXPECT_NE(err.str().find("  失敗したリクエスト: 1 (サーバーエラー 1)  "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("取得し直した事業所: 1  取得できなかった事業所: 0\n"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("最後に失敗したリクエスト: " + host +
-                           " がサーバーエラー (HTTP 503) を返しました。\n"
-                           "HTTP ステータス: 503\n"),
+                           " がサーバーエラー (HTTP 500) を返しました。\n"
+                           "HTTP ステータス: 500\n"),
             std::string::npos)
       << err.str();
 }
@@ -368,7 +375,10 @@ INSTANTIATE_TEST_SUITE_P(
             6,
             {"1. 検索の入口ページ: 受信しましたが、検索に使うトークンが見つかりませんでした。", kPagesUnreadable}},
         SiteCheckCase{"NoResultList",
-                      [](LoopbackSite& site) { testing::ServeSitePages(site, testing::TestData("pages/site")); },
+                      [](LoopbackSite& site) {
+                        testing::ServeSitePages(site, testing::TestData("pages/site"));
+                        site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");
+                      },
                       "13102",
                       6,
                       {kEntryUnderstood,
@@ -462,7 +472,7 @@ TEST_F(CliRefreshFixture, RefreshAreasKeepsItsScratchFileInTheFolderOfDb) {
 
 TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeepsTheTable) {
   const std::string before = DatabaseBytes();
-  site.Serve("GET", CityListTarget(20), {{.status = 503}});
+  site.Serve("GET", CityListTarget(20), {{.status = 500}});
 
   EXPECT_EQ(Refresh(), 3);
 
@@ -472,8 +482,8 @@ TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeep
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 
-  EXPECT_NE(err.str().find("がサーバーエラー (HTTP 503) を返しました。\n市区町村データは更新前のままです。\n"
-                           "HTTP ステータス: 503\n"),
+  EXPECT_NE(err.str().find("がサーバーエラー (HTTP 500) を返しました。\n市区町村データは更新前のままです。\n"
+                           "HTTP ステータス: 500\n"),
             std::string::npos)
       << err.str();
 

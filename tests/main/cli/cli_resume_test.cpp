@@ -45,6 +45,11 @@ struct CliResumeFixture : ::testing::Test {
     std::filesystem::create_directories(folder / "db");
     std::filesystem::copy_file(KAZERUNE_AREA_DB, folder / "db" / "zrk_data.db");
     testing::ServeSitePages(site, TestData("pages/site"));
+    // The facility page that the fixture site leaves out, and the search of
+    // the towns without facilities, so that an unbroken run has no hole.
+    site.AddGet("/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
+                ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
+    site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");
   }
 
   std::vector<const char*> Arguments(const std::string& file, std::vector<const char*> more) const {

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace kazerune {
+
+class RunJournal;
+struct RunContext;
+
+// At the end of a run whose units are all finished: every hole of the
+// journal is fetched again once (after policy::kPauseBeforeRefetch when the run
+// searched units of its own, so that the site may recover). A facility whose
+// two pages now arrive gets its row in place of the row written without them;
+// a unit whose search now arrives, with every facility whole, gets its rows
+// at its place. The CSV file (closed) is rewritten aside and renamed, the
+// holes left are renumbered for the rows put in, and the journal is written.
+// The run's hole report tells what was filled and what is left. A stop
+// request or a site given up ends the fetching; what was fetched until then
+// is kept.
+void RefetchHoles(RunContext& run, RunJournal& journal);
+
+}  // namespace kazerune

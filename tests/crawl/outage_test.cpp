@@ -1,0 +1,284 @@
+// Runs over the fixture site through the real fetcher on the fake clock: the
+// site goes away and comes back as the fake time passes, or answers with
+// errors; what the run writes, keeps in its journal and how it ends.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "crawl/resume.h"
+#include "crawl/worker.h"
+#include "net/scratch_file_site.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/loopback_site.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/site_pages.h"
+#include "tests/support/test_files.h"
+
+namespace kazerune {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+using std::chrono::seconds;
+using testing::FakeClock;
+using testing::LoopbackSite;
+using testing::ReadFileBytes;
+using testing::RecordingHost;
+using testing::SiteAnswer;
+using testing::TempDir;
+using testing::TestData;
+
+constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
+// The facility page that the fixture site leaves out; served here so that an
+// unbroken run has no hole.
+constexpr const char* kMissingPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
+// A facility page in the middle of the run.
+constexpr const char* kMiddlePage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+
+void ServeWholeSite(LoopbackSite& site) {
+  testing::ServeSitePages(site, TestData("pages/site"));
+  site.AddGet(kMissingPage, ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
+}
+
+// The file with the site's host and port taken out: the page URLs of runs
+// over different sites then match.
+std::string WithoutHost(std::string csv, const std::string& host) {
+  for (std::size_t at = csv.find(host); at != std::string::npos; at = csv.find(host, at))
+    csv.replace(at, host.size(), "HOST");
+  return csv;
+}
+
+struct RunResult {
+  RunOutcome outcome;
+  std::string csv;
+  std::optional<ResumeJournal> journal;
+  std::chrono::steady_clock::duration faked;  // the fake time the run took
+  HoleReport holes;
+};
+
+// One run of both fixture towns; the site may go down once it has received
+// `downAfter` requests and listens again `downFor` of fake time later.
+struct OutageRun {
+  LoopbackSite& site;
+  TempDir dir;
+  FakeClock clock;
+  int downAfter = 0;  // 0: never down
+  std::chrono::steady_clock::duration downFor{};
+  int outageMinutes = policy::kDefaultOutageMinutes;
+  bool downFromTheStart = false;  // never listening during the run
+  std::optional<Clock::TimePoint> downSince;
+  bool cameBack = false;
+
+  explicit OutageRun(LoopbackSite& site) : site(site) {
+    clock.onSleep = [this](milliseconds) { MoveTheOutage(); };
+  }
+
+  void MoveTheOutage() {
+    if (downAfter > 0 && !downSince && !cameBack && site.Requests().size() >= static_cast<std::size_t>(downAfter)) {
+      site.StopListening();
+      downSince = clock.Now();
+    }
+    if (downSince && clock.Now() - *downSince >= downFor) {
+      site.ListenAgain();
+      downSince.reset();
+      cameBack = true;
+    }
+  }
+
+  RunResult Run(const std::filesystem::path& csv, bool resume = false) {
+    RecordingHost host;
+    host.towns = {"13101,東京都千代田区", "13103,東京都港区"};
+    RunInputs inputs;
+    inputs.outputPath = csv;
+    inputs.servicesChecked.assign(29, true);
+    if (resume) inputs = *ResumeInputs(*LoadResumeJournal(csv), csv);
+    SiteConfig config = site.Config();
+    config.pauseMs = 5;
+    config.outageMinutes = outageMinutes;
+    HttpClient client(config, HttpTimeouts{milliseconds(2'000), seconds(2), milliseconds(5'000)});
+    ScratchFileSite access(client, dir.path(), clock);
+    const std::string siteHost = site.HttpsHost();
+    if (downFromTheStart) site.StopListening();
+    const Clock::TimePoint start = clock.Now();
+    Worker worker(host, host.flags, inputs, RunEnvironment{.site = access, .config = config, .clock = &clock});
+    worker.Start();
+    EXPECT_TRUE(host.WaitForEnd(60));
+    worker.Wait();
+    EXPECT_EQ(worker.FailureMessage(), "");
+    if (downSince || downFromTheStart) site.ListenAgain();
+    return {worker.Outcome(), WithoutHost(ReadFileBytes(csv), siteHost), LoadResumeJournal(csv), clock.Now() - start,
+            worker.Holes()};
+  }
+};
+
+std::string UnbrokenCsv() {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  OutageRun run(site);
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::RowsWritten);
+  return result.csv;
+}
+
+struct OutageCase {
+  const char* name;
+  int downAfter;  // requests the site answers before it goes down
+  std::chrono::steady_clock::duration downFor;
+  int outageMinutes;
+  RunOutcome outcome;
+  bool journalKept;
+};
+
+struct OutageTest : ::testing::TestWithParam<OutageCase> {};
+
+TEST_P(OutageTest, RidesOutWhatTheBudgetAllows) {
+  static const std::string unbroken = UnbrokenCsv();
+  const OutageCase& c = GetParam();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  OutageRun run(site);
+  run.downAfter = c.downAfter;
+  run.downFor = c.downFor;
+  run.outageMinutes = c.outageMinutes;
+  const RunResult result = run.Run(run.dir / "out.csv");
+
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.journal.has_value(), c.journalKept);
+  if (c.outcome == RunOutcome::RowsWritten) {
+    EXPECT_TRUE(result.csv == unbroken) << "the file differs from an unbroken run's";
+  } else {
+    ASSERT_TRUE(result.journal);
+    EXPECT_TRUE(unbroken.starts_with(result.csv.substr(0, result.journal->length)))
+        << "the rows of the towns finished before the site went away";
+    // Given up no later than the budget allows, and then at once.
+    EXPECT_LT(result.faked, minutes(c.outageMinutes) + minutes(6));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, OutageTest,
+    ::testing::Values(OutageCase{"HalfAMinuteAtTheEntryPage", 1, seconds(30), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"FortyFiveSecondsMidRun", 5, seconds(45), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"TwentyMinutesMidRun", 5, minutes(20), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"BeforeTheLastPage", 13, minutes(3), 30, RunOutcome::RowsWritten, false},
+                      OutageCase{"LongerThanTheBudget", 5, minutes(40), 30, RunOutcome::SiteUnreachable, true},
+                      OutageCase{"BudgetOfNone", 5, seconds(45), 0, RunOutcome::SiteUnreachable, true},
+                      OutageCase{"LongerThanALargerBudget", 9, minutes(100), 90, RunOutcome::SiteUnreachable, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A site that never answered is not waited for: its settings need fixing.
+TEST(OutageRunTest, ASiteThatNeverAnsweredEndsWithinAMinute) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  OutageRun run(site);
+  run.downFromTheStart = true;
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::SiteUnreachable);
+  EXPECT_LT(result.faked, minutes(1));
+}
+
+struct AnswerCase {
+  const char* name;
+  const char* target;
+  std::vector<SiteAnswer> answers;  // of the page in turn, the last repeating
+  RunOutcome outcome;
+  int holesFilled;
+};
+
+struct PageAnswerTest : ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
+  static const std::string unbroken = UnbrokenCsv();
+  const AnswerCase& c = GetParam();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", c.target, c.answers);
+  OutageRun run(site);
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.holes.filled, c.holesFilled);
+  EXPECT_EQ(result.csv == unbroken, c.outcome == RunOutcome::RowsWritten);
+  EXPECT_EQ(result.journal.has_value(), c.outcome != RunOutcome::RowsWritten);
+}
+
+const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PageAnswerTest,
+    ::testing::Values(
+        AnswerCase{"FourServerErrors",
+                   kMiddlePage,
+                   {{.status = 500}, {.status = 500}, {.status = 500}, {.status = 500}, {.body = kPageBody}},
+                   RunOutcome::RowsWritten,
+                   1},
+        AnswerCase{"RateLimitedWithRetryAfter",
+                   kMiddlePage,
+                   {{.status = 429, .headers = {{"Retry-After", "2"}}}, {.body = kPageBody}},
+                   RunOutcome::RowsWritten,
+                   0},
+        AnswerCase{
+            "MaintenanceWithADate",
+            kMiddlePage,
+            {{.status = 503, .headers = {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}}, {.body = kPageBody}},
+            RunOutcome::RowsWritten,
+            0},
+        AnswerCase{"EntryPageDownForFourRequests",
+                   kEntryPath,
+                   {{.status = 500},
+                    {.status = 500},
+                    {.status = 500},
+                    {.status = 500},
+                    {.body = ReadFileBytes(TestData("pages/site/entry.html"))}},
+                   RunOutcome::RowsWritten,
+                   0},
+        AnswerCase{"NeverAnswers", kMiddlePage, {{.status = 500}}, RunOutcome::Incomplete, 0},
+        AnswerCase{
+            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutageRunTest, RetryAfterIsWaitedAndCapped) {
+  for (const auto& [header, wait] : std::vector<std::pair<std::string, milliseconds>>{
+           {"2", seconds(2)}, {"86400", minutes(10)}, {"soon", seconds(15)}, {"-5", seconds(15)}}) {
+    LoopbackSite site;
+    ServeWholeSite(site);
+    site.Serve("GET", kMiddlePage, {{.status = 429, .headers = {{"Retry-After", header}}}, {.body = kPageBody}});
+    OutageRun run(site);
+    run.Run(run.dir / "out.csv");
+    milliseconds waited{0};
+    for (const milliseconds sleep : run.clock.Sleeps()) {
+      if (sleep > milliseconds(5)) waited += sleep;
+    }
+    EXPECT_EQ(waited, wait) << "Retry-After: " << header;
+  }
+}
+
+TEST(OutageRunTest, AResumeFetchesOnlyTheHolesAndGivesTheUnbrokenFile) {
+  const std::string unbroken = UnbrokenCsv();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", kMiddlePage, {{.status = 404, .body = "<html>not found</html>"}});
+  OutageRun run(site);
+  const std::filesystem::path csv = run.dir / "out.csv";
+  const RunResult first = run.Run(csv);
+  ASSERT_EQ(first.outcome, RunOutcome::Incomplete);
+  ASSERT_TRUE(first.journal);
+  ASSERT_EQ(first.journal->holes.size(), 1u);
+  EXPECT_EQ(first.journal->holes[0].row, 2u);
+  EXPECT_EQ(first.journal->holes[0].cause, "ページのエラー");
+  EXPECT_EQ(first.holes.Left(), 1);
+
+  site.Serve("GET", kMiddlePage, {{.body = kPageBody}});
+  const std::size_t before = site.Requests().size();
+  const RunResult resumed = run.Run(csv, true);
+  EXPECT_EQ(resumed.outcome, RunOutcome::RowsWritten);
+  EXPECT_EQ(resumed.holes.filled, 1);
+  EXPECT_FALSE(resumed.journal);
+  EXPECT_TRUE(resumed.csv == unbroken);
+  EXPECT_EQ(site.Requests().size() - before, 2u) << "the facility's two pages, nothing else";
+  EXPECT_LT(resumed.faked, seconds(1)) << "no pause before the holes of a resume";
+}
+
+}  // namespace
+}  // namespace kazerune
