@@ -4,8 +4,9 @@
 // and some changed, and a new-information list of 20,000 rows.
 //
 // Prints, for --merge (the full list with the new-information list), --xlsx
-// (the full list) and --changes (the two full lists), the wall time and the
-// peak resident memory of the kazerune-cli process alone (wait4), and
+// (the full list, and the same without its page URLs) and --changes (the two
+// full lists), the wall time, the CPU time and the peak resident memory of
+// the kazerune-cli process alone (wait4), and
 // whether the goals are met: peak memory under 64 MB; --xlsx and --changes
 // within 10 s.
 //
@@ -80,13 +81,15 @@ FacilityFields Facility(int n, int version) {
 
 // Writes a list of the facilities `first` to `last` (less `skipEvery`'s
 // multiples), as a run writes it.
-void WriteList(const std::filesystem::path& path, int columns, int first, int last, int version, int skipEvery) {
+void WriteList(const std::filesystem::path& path, int columns, int first, int last, int version, int skipEvery,
+               bool urls = true) {
   std::ofstream out(path, std::ios::binary);
   out << ToShiftJis(CsvHeader(columns == kCsvColumnsNewInfo)) << "\r\n";
   for (int n = first; n < last; ++n) {
     if (skipEvery > 0 && n % skipEvery == 0) continue;
     FacilityFields f = Facility(n, version);
     if (columns == kCsvColumnsNewInfo) f[kNewInfoDateField] = "2026/12/01";
+    if (!urls) f[kPageUrlField].clear();
     out << FacilityRowText(f, columns) << "\r\n";
   }
 }
@@ -94,8 +97,8 @@ void WriteList(const std::filesystem::path& path, int columns, int first, int la
 bool Report(const char* what, const ChildUsage& usage, bool timed) {
   const bool memoryMet = usage.peakRssMb < kMemoryGoalMb;
   const bool timeMet = !timed || usage.wallSeconds <= kTimeGoalSeconds;
-  std::printf("%-10s exit %d  %6.2f s  peak %7.1f MB  memory goal %s%s\n", what, usage.exitCode, usage.wallSeconds,
-              usage.peakRssMb, memoryMet ? "met" : "MISSED",
+  std::printf("%-16s exit %d  %6.2f s (CPU %6.2f s)  peak %7.1f MB  memory goal %s%s\n", what, usage.exitCode,
+              usage.wallSeconds, usage.cpuSeconds, usage.peakRssMb, memoryMet ? "met" : "MISSED",
               timed ? (timeMet ? "  time goal met" : "  time goal MISSED") : "");
   return usage.exitCode == 0 && memoryMet && timeMet;
 }
@@ -107,11 +110,14 @@ int main(int argc, char** argv) {
   const std::string cli = argc > 1 ? argv[1] : KAZERUNE_CLI;
   const int rows = argc > 2 ? std::stoi(argv[2]) : kDefaultRows;
   TempDir dir;
-  const auto full = dir / "full.csv", later = dir / "later.csv", news = dir / "news.csv";
+  const auto full = dir / "full.csv", later = dir / "later.csv", news = dir / "news.csv", bare = dir / "bare.csv";
   WriteList(full, kCsvColumns, 0, rows, 0, 0);
   // A later list: every 100th facility closed, 1% opened, every 20th changed.
   WriteList(later, kCsvColumns, 0, rows + rows / 100, 1, 100);
   WriteList(news, kCsvColumnsNewInfo, rows - rows / 20, rows + rows / 20, 1, 0);
+  // The full list without its page URLs: the workbook without links, whose
+  // relationships libxlsxwriter holds in memory (some 2 KB each) until it closes.
+  WriteList(bare, kCsvColumns, 0, rows, 0, 0, false);
   std::printf("%s, %d rows: full list %.1f MB, later list %.1f MB, new-information list %.1f MB\n", cli.c_str(), rows,
               std::filesystem::file_size(full) / 1048576.0, std::filesystem::file_size(later) / 1048576.0,
               std::filesystem::file_size(news) / 1048576.0);
@@ -123,11 +129,13 @@ int main(int argc, char** argv) {
   met &=
       Report("--xlsx",
              launcher.Run({cli, "--xlsx", full.string(), "--out", (dir / "l.xlsx").string()}, dir / "xlsx.txt"), true);
+  Report("--xlsx, no URLs",
+         launcher.Run({cli, "--xlsx", bare.string(), "--out", (dir / "b.xlsx").string()}, dir / "bare.txt"), true);
   met &= Report("--changes",
                 launcher.Run({cli, "--changes", full.string(), later.string(), "--out", (dir / "c.csv").string()},
                              dir / "changes.txt"),
                 true);
-  for (const char* name : {"merge.txt", "xlsx.txt", "changes.txt"}) {
+  for (const char* name : {"merge.txt", "xlsx.txt", "bare.txt", "changes.txt"}) {
     std::ifstream in(dir / name);
     std::string line;
     while (std::getline(in, line)) std::printf("  %s: %s\n", name, line.c_str());

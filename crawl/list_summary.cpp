@@ -18,7 +18,7 @@ constexpr char kOtherServiceTypes[] = "(その他)";
 constexpr std::size_t kServiceTypeLimit = 100;  // the site has 29
 constexpr lxw_col_t kServiceTableColumn = 3;    // D, one empty column after the prefectures
 constexpr lxw_col_t kChartColumn = 6;           // G
-constexpr double kChartRowPixels = 18;          // the chart's height per prefecture
+constexpr double kChartRowPixels = 26;          // the chart's height per prefecture
 constexpr double kChartDefaultHeight = 288;     // libxlsxwriter's default chart height in pixels
 
 // The prefecture number less one that the text begins with; kPrefectureCount when none.
@@ -97,7 +97,12 @@ class SummarySheetWriter {
     chart_series_set_values(series, kSummarySheetName, 1, 1, lastRow, 1);
     chart_title_set_name(chart, "都道府県別の事業所数");
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-    chart_axis_set_reverse(chart->x_axis);  // the category axis of a bar chart runs upwards
+    // The prefectures down the vertical axis from the top (a bar chart's
+    // categories run upwards), every one named, the counts along the bottom.
+    chart_axis_set_reverse(chart->y_axis);
+    chart_axis_set_crossing_max(chart->y_axis);
+    chart_axis_set_interval_unit(chart->y_axis, 1);
+    chart_set_series_gap(chart, 50);
     lxw_chart_options options{};
     options.y_scale = std::max(1.0, static_cast<double>(lastRow) * kChartRowPixels / kChartDefaultHeight);
     options.x_scale = 1.5;
