@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net/ini_section.h"
 #include "net/system_text.h"
 #include "parse/file_path.h"
 #include "tests/support/test_files.h"
@@ -102,7 +103,8 @@ TEST(SiteSettingsFileTest, AProxyThatIsNeitherHostNorUrlIsRefusedNamingTheSettin
   TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.proxy);
-    WriteFileBytes(dir / "zrk.ini", std::string("[Site]\nProxy=") + c.proxy + "\n");
+    // With a byte order mark, so that every system reads the value as UTF-8.
+    WriteFileBytes(dir / "zrk.ini", std::string(kIniByteOrderMark) + "[Site]\nProxy=" + c.proxy + "\n");
     if (c.accepted) {
       EXPECT_EQ(ReadSiteSettings(dir / "zrk.ini").proxy, c.proxy);
       continue;
