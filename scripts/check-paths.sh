@@ -14,6 +14,8 @@
 # Prints file:line of each and exits 1 if any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup-deps.sh" clang-tools
+command -v clang-query >/dev/null || { echo "check-paths: clang-query is missing" >&2; exit 2; }
 build="${KAZERUNE_BUILD_DIR:-$root/build}"
 [ -f "$build/compile_commands.json" ] || { echo "check-paths: no $build/compile_commands.json; run scripts/build.sh" >&2; exit 2; }
 cd "$root"
