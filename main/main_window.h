@@ -196,6 +196,7 @@ class MainWindow : public QWidget, public WorkerHost {
 
   // Shows a message of the window; true when the answer was Yes.
   bool Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString());
+  void OpenWithItsProgram(const std::filesystem::path& file, const QString& missingText);
   void Tell(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString(),
             const QString& details = QString());
   // Runs a handler; an exception that escapes it is shown and the program goes on.

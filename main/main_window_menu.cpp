@@ -157,20 +157,18 @@ void MainWindow::CheckSiteClicked() {
 // that its [Config] shows the window as it is.
 void MainWindow::OpenSettingsClicked() {
   SaveSettings();
-  const std::filesystem::path file = DataFile(kSettingsFileName);
-  if (!std::filesystem::exists(file)) {
-    Tell(QStringLiteral("設定ファイルがありません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
-         MsgOk | MsgIconInformation);
-    return;
-  }
-  services_.openFile(Utf8(Utf8Path(file)));
+  OpenWithItsProgram(DataFile(kSettingsFileName), QStringLiteral("設定ファイルがありません: "));
 }
 
 void MainWindow::GuideClicked() {
-  const std::filesystem::path file = services_.programFolder / kGuideFileName;
+  OpenWithItsProgram(services_.programFolder / kGuideFileName, QStringLiteral("利用の手引きが見つかりません: "));
+}
+
+// The file with the desktop's program for its type; when it is missing, the
+// text and its name instead.
+void MainWindow::OpenWithItsProgram(const std::filesystem::path& file, const QString& missingText) {
   if (!std::filesystem::exists(file)) {
-    Tell(QStringLiteral("利用の手引きが見つかりません: ") + Utf8(Utf8Path(file)), QStringLiteral("Error"),
-         MsgOk | MsgIconInformation);
+    Tell(missingText + Utf8(Utf8Path(file)), QStringLiteral("Error"), MsgOk | MsgIconInformation);
     return;
   }
   services_.openFile(Utf8(Utf8Path(file)));
