@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "net/proxy_choice.h"
@@ -35,7 +38,7 @@ void InitialiseLibcurlOnce() {
   if (initialised != CURLE_OK) throw std::runtime_error(curl_easy_strerror(initialised));
 }
 
-// A text that libcurl reports about a handle: one of its defaults.
+// A text that libcurl reports about a handle; empty when it has none.
 std::string HandleInfo(CURL* curl, CURLINFO info) {
   char* text = nullptr;
   if (curl_easy_getinfo(curl, info, &text) != CURLE_OK || !text) return {};
@@ -99,12 +102,18 @@ class BodyFile {
   BodyFile(const BodyFile&) = delete;
   BodyFile& operator=(const BodyFile&) = delete;
 
+  // Returning less than the count ends the transfer with a write error.
   static std::size_t Write(char* data, std::size_t, std::size_t count, void* self) {
     auto& file = *static_cast<BodyFile*>(self);
-    if (!file.stream_ && !file.Open()) return 0;  // libcurl ends the transfer with a write error
+    if (count > policy::kMaxAnswerBytes - file.received_) {  // the length of an answer need not be known before
+      file.tooLarge_ = true;
+      return 0;
+    }
+    if (!file.stream_ && !file.Open()) return 0;
     errno = 0;
     const std::size_t written = std::fwrite(data, 1, count, file.stream_);
     if (written < count) file.KeepReason();
+    file.received_ += written;
     return written;
   }
 
@@ -122,6 +131,9 @@ class BodyFile {
   // The system's reason when the file could not be made or written.
   const std::error_code& Error() const { return error_; }
 
+  // Whether the body passed policy::kMaxAnswerBytes.
+  bool TooLarge() const { return tooLarge_; }
+
  private:
   bool Open() {
     errno = 0;
@@ -134,6 +146,43 @@ class BodyFile {
   const std::filesystem::path& path_;
   std::FILE* stream_ = nullptr;
   std::error_code error_;
+  std::size_t received_ = 0;
+  bool tooLarge_ = false;
+};
+
+// Watches the requests of a redirect chain: one over http after one over
+// https is refused before it is sent.
+class SchemeWatch {
+ public:
+  explicit SchemeWatch(CURL* curl) : curl_(curl) {}
+  SchemeWatch(const SchemeWatch&) = delete;
+  SchemeWatch& operator=(const SchemeWatch&) = delete;
+
+  // Called by libcurl once the connection of each request of the chain is
+  // set up, before the request is sent.
+  static int BeforeRequest(void* self, char*, char*, int, int) {
+    auto& watch = *static_cast<SchemeWatch*>(self);
+    const bool secure = IsHttps(HandleInfo(watch.curl_, CURLINFO_SCHEME));
+    if (watch.wentSecure_ && !secure) {
+      watch.refusedUrl_ = HandleInfo(watch.curl_, CURLINFO_EFFECTIVE_URL);
+      return CURL_PREREQFUNC_ABORT;
+    }
+    watch.wentSecure_ = watch.wentSecure_ || secure;
+    return CURL_PREREQFUNC_OK;
+  }
+
+  // The address of the request refused; none when none was.
+  const std::optional<std::string>& RefusedUrl() const { return refusedUrl_; }
+
+ private:
+  static bool IsHttps(std::string scheme) {
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "https";
+  }
+
+  CURL* curl_;
+  bool wentSecure_ = false;
+  std::optional<std::string> refusedUrl_;
 };
 
 // Hands the client's trusted certificates to a new TLS connection.
@@ -198,9 +247,15 @@ struct TransferSettings {
   char* errorText;
 };
 
+// What watches a transfer from libcurl's callbacks.
+struct TransferWatch {
+  BodyFile& body;
+  SchemeWatch& schemes;
+};
+
 // Every option of a request, in one place.
 CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::string& url, const std::string* postBody,
-                    curl_slist* postHeaders, BodyFile& body) {
+                    curl_slist* postHeaders, const TransferWatch& watch) {
   OptionSetter options(curl);
   options.Set(CURLOPT_URL, url.c_str())
       .Set(CURLOPT_SHARE, settings.share)
@@ -224,8 +279,11 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
       .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeouts.lowSpeedTime.count()))
       .Set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeouts.total.count()))
+      .Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(policy::kMaxAnswerBytes))
       .Set(CURLOPT_WRITEFUNCTION, &BodyFile::Write)
-      .Set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
+      .Set(CURLOPT_WRITEDATA, static_cast<void*>(&watch.body))
+      .Set(CURLOPT_PREREQFUNCTION, &SchemeWatch::BeforeRequest)
+      .Set(CURLOPT_PREREQDATA, static_cast<void*>(&watch.schemes));
   if (postBody) {
     // Without a chosen proxy libcurl takes the one of the environment; a
     // chosen one is used for every host.
@@ -242,8 +300,17 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
   return options.Result();
 }
 
-// libcurl's account of a transfer that ended with the code.
-TransferError TransferErrorOf(CURL* curl, CURLcode code, const char* errorText) {
+// libcurl's account of a transfer that ended with the code, or the client's
+// when it refused the answer.
+TransferError TransferErrorOf(CURL* curl, CURLcode code, const char* errorText, const TransferWatch& watch) {
+  if (code == CURLE_FILESIZE_EXCEEDED || watch.body.TooLarge()) {
+    return {code, 0, "the answer is larger than " + std::to_string(policy::kMaxAnswerBytes) + " bytes",
+            Refusal::TooLarge};
+  }
+  if (watch.schemes.RefusedUrl()) {
+    return {code, 0, "a redirect from https to http was refused: " + *watch.schemes.RefusedUrl(),
+            Refusal::InsecureRedirect};
+  }
   long systemError = 0;
   if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK) systemError = 0;
   return {code, systemError, *errorText != '\0' ? errorText : curl_easy_strerror(code)};
@@ -292,10 +359,12 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   }
   CURL* curl = handles_->easy.get();
   BodyFile body(file);
+  SchemeWatch schemes(curl);
+  const TransferWatch watch{body, schemes};
   const ResetAfterRequest reset(curl);
   const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_, pageProxy_,
                                   handles_->errorText};
-  const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), body);
+  const CURLcode set = SetOptions(curl, settings, request.url, request.postBody, postHeaders.get(), watch);
   if (set != CURLE_OK) {
     result.error = Failed(set, curl_easy_strerror(set));
     return result;
@@ -310,7 +379,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   result.arrived = body.Finish(transfer == CURLE_OK);
   result.fileError = body.Error();
   if (transfer != CURLE_OK) {
-    result.error = TransferErrorOf(curl, transfer, handles_->errorText);
+    result.error = TransferErrorOf(curl, transfer, handles_->errorText, watch);
   } else if (!result.arrived) {
     result.error = Failed(CURLE_WRITE_ERROR, "the body could not be stored in the target file");
   }

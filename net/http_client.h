@@ -20,11 +20,19 @@ struct HttpTimeouts {
   std::chrono::milliseconds total = policy::kRequestTimeout;    // the whole request, redirects included
 };
 
+// An answer that the client would not take.
+enum class Refusal {
+  None,
+  TooLarge,          // its body is larger than policy::kMaxAnswerBytes
+  InsecureRedirect,  // it led from an https address to an http one
+};
+
 // Why a transfer did not complete.
 struct TransferError {
-  int code = 0;          // libcurl's result code (CURLcode); 0: the transfer completed
-  long systemError = 0;  // the system's error number of a failed connect; 0 when none
-  std::string message;   // libcurl's message, e.g. "Could not resolve host: www.example.invalid"
+  int code = 0;                     // libcurl's result code (CURLcode); 0: the transfer completed
+  long systemError = 0;             // the system's error number of a failed connect; 0 when none
+  std::string message;              // libcurl's message, e.g. "Could not resolve host: www.example.invalid"
+  Refusal refusal = Refusal::None;  // an answer refused ends its transfer with a code too
 };
 
 // What a request got.
@@ -51,9 +59,12 @@ struct HttpResult {
 // Each request first removes the target file; the response body is stored
 // there byte for byte. A request that got no response leaves no target file.
 // A transfer that broke off inside the body keeps the part received there and
-// reports no arrival. libcurl's default bundle and folder of certificates are
-// trusted, and a CaFile of the configuration besides (an unreadable one adds
-// nothing).
+// reports no arrival. An answer larger than policy::kMaxAnswerBytes is
+// refused: its transfer ends as soon as that is known (from its length, or
+// once its body passes the limit). A redirect from an https address to an
+// http one is refused before its request is sent. libcurl's default bundle
+// and folder of certificates are trusted, and a CaFile of the configuration
+// besides (an unreadable one adds nothing).
 class HttpClient {
  public:
   explicit HttpClient(SiteConfig config, HttpTimeouts timeouts = {});

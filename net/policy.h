@@ -32,6 +32,10 @@ inline constexpr const char* kUserAgent =
     "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:61.0) Gecko/20100101 Firefox/61.0";
 inline constexpr long kMaxRedirects = 10;
 
+// The largest answer the program takes (32 MB). A larger one is a failure of
+// its page, never read: its transfer ends once it is known to be larger.
+inline constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
+
 // Failed requests in a row after which the site counts as unreachable.
 inline constexpr int kFailuresInARowOfUnreachableSite = 10;
 

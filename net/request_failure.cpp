@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "net/policy.h"
 #include "net/socket_error.h"
 
 namespace kazerune {
@@ -9,8 +10,8 @@ namespace kazerune {
 namespace {
 
 constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
-    "名前解決",       "接続拒否",     "接続不可",     "証明書",         "タイムアウト",
-    "サーバーエラー", "アクセス制限", "メンテナンス", "ページのエラー", "その他",
+    "名前解決",     "接続拒否",     "接続不可",       "証明書",         "タイムアウト",  "サーバーエラー",
+    "アクセス制限", "メンテナンス", "ページのエラー", "大きすぎる応答", "http への転送", "その他",
 };
 
 constexpr long kTooManyRequests = 429;
@@ -24,6 +25,14 @@ FailureCause CauseOfStatus(long status) {
 }
 
 FailureCause CauseOf(const HttpResult& result) {
+  switch (result.error.refusal) {
+    case Refusal::TooLarge:
+      return FailureCause::TooLarge;
+    case Refusal::InsecureRedirect:
+      return FailureCause::InsecureRedirect;
+    case Refusal::None:
+      break;
+  }
   switch (result.error.code) {
     case CURLE_OK:
       return CauseOfStatus(result.status);
@@ -72,6 +81,12 @@ std::string FailureText(const RequestFailure& failure) {
       return host + " は一時的に利用できない状態でした (HTTP 503、メンテナンスなど)。";
     case FailureCause::PageError:
       return host + " がページのエラー (HTTP " + std::to_string(failure.status) + ") を返しました。";
+    case FailureCause::TooLarge:
+      return host + " の応答が上限の " + std::to_string(policy::kMaxAnswerBytes / (1024 * 1024)) +
+             " MB を超えたため、このページは読み込みませんでした。";
+    case FailureCause::InsecureRedirect:
+      return host +
+             " のページが暗号化されない http のアドレスへ転送しようとしたため、このページは読み込みませんでした。";
     case FailureCause::Other:
       break;
   }

@@ -20,9 +20,11 @@ enum class FailureCause {
   RateLimited,        // the site answered 429: too many requests
   Unavailable,        // the site answered 503: down for maintenance or overloaded
   PageError,          // the site answered with another status of 400 or above (403, 404, ...)
+  TooLarge,           // the answer was larger than policy::kMaxAnswerBytes
+  InsecureRedirect,   // an https page redirected to an http address
   Other,              // anything else; libcurl's message tells
 };
-inline constexpr std::size_t kFailureCauseCount = 10;
+inline constexpr std::size_t kFailureCauseCount = 12;
 
 // One failed request: its cause, the host it went to, the HTTP status and
 // libcurl's error.

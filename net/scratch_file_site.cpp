@@ -29,13 +29,19 @@ bool AsksToWait(const HttpResult& result) {
   return result.arrived && (cause == FailureCause::RateLimited || cause == FailureCause::Unavailable);
 }
 
+// An answer the client refused (too large, an insecure redirect) would be
+// refused again.
+bool RefusedByTheClient(const HttpResult& result) { return result.error.refusal != Refusal::None; }
+
 bool WorthRetrying(const HttpResult& result) {
-  return !result.arrived || (result.status >= 500 && !AsksToWait(result));
+  return !RefusedByTheClient(result) && (!result.arrived || (result.status >= 500 && !AsksToWait(result)));
 }
 
-// A page the site refuses or does not have: trying again changes nothing.
+// A page the site refuses or does not have, or one the client refused:
+// trying again changes nothing.
 bool PageRefused(const HttpResult& result) {
-  return result.arrived && result.status >= 400 && result.status < 500 && !AsksToWait(result);
+  return RefusedByTheClient(result) ||
+         (result.arrived && result.status >= 400 && result.status < 500 && !AsksToWait(result));
 }
 
 // The wait before the n-th try of an outage (from 0), or what the answer's
@@ -150,14 +156,15 @@ bool ScratchFileSite::WaitBeforeRetry(FailureCause cause, milliseconds wait) {
 
 bool ScratchFileSite::Stopped() const { return stop_ != nullptr && stop_->Requested(); }
 
+// The body is the page's own: its memory goes when the page does.
 Page ScratchFileSite::PageOfTheScratchFile() {
-  if (body_.use_count() != 1) body_ = std::make_shared<std::string>();
+  auto body = std::make_shared<std::string>();
   errno = 0;
-  if (!ReadFileInto(scratchFile_.Path(), *body_)) {
+  if (!ReadFileInto(scratchFile_.Path(), *body)) {
     throw std::runtime_error("一時ファイルを読み込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
                              std::generic_category().message(errno != 0 ? errno : EIO));
   }
-  return {true, PageLines::OfText(body_)};
+  return {true, PageLines::OfText(std::move(body))};
 }
 
 void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }

@@ -23,11 +23,12 @@ namespace kazerune {
 // the waits of net/policy.h (a 429 or 503 answer at once, after the wait its
 // Retry-After asks for, capped). A request that fails in the end counts as
 // failed and gives no lines, as does any other answer of 400 or above; its
-// cause is counted and the last one kept. Requests go strictly one at a time.
+// cause is counted and the last one kept. An answer the client refuses (too
+// large, an insecure redirect) fails at once. Requests go strictly one at a time.
 // Make one per run: the counts are the run's.
 // A scratch file that cannot be written or read back is no failure of the
 // site: the request throws std::runtime_error naming the file and the
-// system's reason.
+// system's reason. Each page holds its own body, gone with the page.
 class ScratchFileSite final : public SiteAccess {
  public:
   // Throws std::runtime_error when no scratch file can be made in the folder.
@@ -68,10 +69,6 @@ class ScratchFileSite final : public SiteAccess {
   int responsesReceived_ = 0;
   int failuresInARow_ = 0;
   FailureTally failures_;
-  // The body of the last answer. Once no page holds it any more, the next
-  // answer is read into it, so that the run reads every page into the same
-  // memory.
-  std::shared_ptr<std::string> body_;
 };
 
 }  // namespace kazerune

@@ -1,6 +1,5 @@
 #include "net/text_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -32,7 +31,10 @@ bool ReadFileInto(const std::filesystem::path& file, std::string& text) {
     return false;
   }
   std::setvbuf(in, nullptr, _IONBF, 0);  // the reads go straight into the text
-  text.resize(std::max(text.capacity(), kFirstRead));
+  std::error_code sizeUnknown;
+  const std::uintmax_t size = std::filesystem::file_size(file, sizeUnknown);
+  // One byte more than the file holds, so that the first read meets its end.
+  text.resize(sizeUnknown ? kFirstRead : static_cast<std::size_t>(size) + 1);
   std::size_t length = 0;
   while (true) {
     const std::size_t wanted = text.size() - length;

@@ -11,10 +11,9 @@ namespace kazerune {
 // The bytes of a file; nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file);
 
-// Reads the bytes of a file into the text, in as few reads as its capacity
-// allows (the capacity stays, so that a text read into again needs no new
-// memory); false, with the text empty, when the file does not exist or
-// cannot be read.
+// Reads the bytes of a file into the text, which is made as large as the
+// file (read at once while its size stays as it was); false, with the text
+// empty, when the file does not exist or cannot be read.
 bool ReadFileInto(const std::filesystem::path& file, std::string& text);
 
 // The lines of a file (split as SplitLines splits a text); no lines when it

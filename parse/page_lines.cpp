@@ -51,6 +51,8 @@ PageLines PageLines::OfText(std::shared_ptr<const std::string> text) {
     start = end + 1;
     if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
   }
+  // A page of long lines gives back the room its list did not use.
+  if (page.lines_.capacity() > 2 * page.lines_.size()) page.lines_.shrink_to_fit();
   return page;
 }
 

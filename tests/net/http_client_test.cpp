@@ -277,6 +277,73 @@ TEST_F(HttpClientTest, FollowsRedirectsAndStoresOnlyTheLastBody) {
               ElementsAre(Field(&RecordedRequest::target, "/old"), Field(&RecordedRequest::target, "/new?x=1")));
 }
 
+// An https page may lead on to https pages only; an http one may turn to
+// https, and then no longer back.
+TEST_F(HttpClientTest, RedirectFromHttpsToHttpIsRefusedBeforeItsRequestIsSent) {
+  site.AddGet("/secure", SiteAnswer{.status = 302, .body = "moved", .headers = {{"Location", HttpUrl("/plain")}}});
+  site.AddGet("/start", SiteAnswer{.status = 301, .body = "moved", .headers = {{"Location", HttpsUrl("/secure")}}});
+  site.AddGet("/upgrade", SiteAnswer{.status = 302, .body = "moved", .headers = {{"Location", HttpsUrl("/page")}}});
+  site.AddGet("/plain", "in the clear");
+  site.AddGet("/page", "the page");
+  const struct {
+    const char* name;
+    std::string url;
+    bool arrived;
+    std::vector<std::string> targets;  // that reached the site, in turn
+  } cases[] = {
+      {"https to http", HttpsUrl("/secure"), false, {"/secure"}},
+      {"http to https to http", HttpUrl("/start"), false, {"/start", "/secure"}},
+      {"http to https", HttpUrl("/upgrade"), true, {"/upgrade", "/page"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = site.Requests().size();
+    const HttpResult result = client.HttpGetToFile(c.url, file);
+    EXPECT_EQ(result.arrived, c.arrived) << result.error.message;
+    EXPECT_EQ(result.error.refusal, c.arrived ? Refusal::None : Refusal::InsecureRedirect);
+    std::vector<std::string> targets;
+    const std::vector<RecordedRequest> requests = site.Requests();
+    for (std::size_t i = before; i < requests.size(); ++i) targets.push_back(requests[i].target);
+    EXPECT_EQ(targets, c.targets);
+    if (c.arrived) {
+      EXPECT_EQ(ReadFileBytes(file), "the page");
+    } else {
+      EXPECT_THAT(result.error.message, ::testing::HasSubstr(HttpUrl("/plain")));
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
+}
+
+// An answer as large as the limit arrives. One byte more is refused, whether
+// its length comes before it or shows only in its body; the transfer ends
+// there, and no more than the limit is stored.
+TEST_F(HttpClientTest, AnswerLargerThanTheLimitIsRefused) {
+  HttpClient patient(site.Config(), {5'000ms, 20s, 120'000ms});  // a busy machine may pause the site for a while
+  const struct {
+    const char* name;
+    std::size_t size;
+    SiteAnswer::Delivery delivery;
+    bool arrived;
+  } cases[] = {
+      {"the limit, its length given", policy::kMaxAnswerBytes, SiteAnswer::Delivery::Whole, true},
+      {"the limit, in chunks", policy::kMaxAnswerBytes, SiteAnswer::Delivery::Chunked, true},
+      {"a byte more, its length given", policy::kMaxAnswerBytes + 1, SiteAnswer::Delivery::Whole, false},
+      {"a byte more, in chunks", policy::kMaxAnswerBytes + 1, SiteAnswer::Delivery::Chunked, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    site.AddGet("/large", SiteAnswer{.body = std::string(c.size, 'x'), .delivery = c.delivery});
+    const HttpResult result = patient.HttpGetToFile(HttpsUrl("/large"), file);
+    EXPECT_EQ(result.arrived, c.arrived) << result.error.message;
+    EXPECT_EQ(result.error.refusal, c.arrived ? Refusal::None : Refusal::TooLarge);
+    const std::uintmax_t stored = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+    if (c.arrived) {
+      EXPECT_EQ(stored, c.size);
+    }
+    EXPECT_LE(stored, policy::kMaxAnswerBytes);
+  }
+}
+
 TEST_F(HttpClientTest, RequestWithoutResponseLeavesNoFile) {
   const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
   SiteConfig untrusting = site.Config();

@@ -38,6 +38,8 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
   site.AddGet("/maintenance", SiteAnswer{.status = 503, .body = "maintenance"});
   site.AddGet("/forbidden", SiteAnswer{.status = 403, .body = "forbidden"});
   site.AddGet("/silent", SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer});
+  site.AddGet("/large", std::string(policy::kMaxAnswerBytes + 1, 'x'));
+  site.AddGet("/moved", SiteAnswer{.status = 302, .headers = {{"Location", "http://" + site.HttpHost() + "/page"}}});
   TempDir dir;
   const std::filesystem::path file = dir / "tmp.dat";
   HttpClient client(site.Config(), TestTimeouts());
@@ -99,6 +101,18 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
        site.HttpsHost(),
        403,
        {site.HttpsHost() + " がページのエラー (HTTP 403) を返しました"}},
+      {"answer larger than the limit",
+       [&] { return client.HttpGetToFile(https + "/large", file); },
+       FailureCause::TooLarge,
+       site.HttpsHost(),
+       200,
+       {site.HttpsHost() + " の応答が上限の 32 MB を超えたため、このページは読み込みませんでした。"}},
+      {"https page that redirects to http",
+       [&] { return client.HttpGetToFile(https + "/moved", file); },
+       FailureCause::InsecureRedirect,
+       site.HttpsHost(),
+       302,
+       {site.HttpsHost() + " のページが暗号化されない http のアドレスへ転送しようとしたため"}},
       {"scheme other than http",
        [&] { return client.HttpGetToFile("file:///etc/hostname", file); },
        FailureCause::Other,
@@ -114,13 +128,13 @@ TEST(RequestFailureTest, NamesTheCauseAndTheHostOfEveryKindOfFailure) {
     EXPECT_EQ(failure.host, c.host);
     EXPECT_EQ(failure.status, c.status);
     for (const std::string& part : c.textParts) EXPECT_THAT(FailureText(failure), HasSubstr(part));
-    if (c.status != 0) {
-      EXPECT_EQ(FailureDetails(failure), "HTTP ステータス: " + std::to_string(c.status));
+    const std::string status = c.status == 0 ? "なし" : std::to_string(c.status);
+    if (failure.curlCode == 0) {
+      EXPECT_EQ(FailureDetails(failure), "HTTP ステータス: " + status);
     } else {
-      EXPECT_NE(failure.curlCode, 0);
       EXPECT_FALSE(failure.error.empty());
       EXPECT_THAT(FailureDetails(failure),
-                  AllOf(HasSubstr("HTTP ステータス: なし"),
+                  AllOf(HasSubstr("HTTP ステータス: " + status),
                         HasSubstr("libcurl のエラー " + std::to_string(failure.curlCode) + ": " + failure.error)));
     }
   }

@@ -133,8 +133,8 @@ TEST_F(ScratchFileSiteTest, FailedRequestsAreCountedByCauseAfterTheirRetries) {
   EXPECT_EQ(last->host, site.HttpsHost());
 }
 
-// The next answer is read into the memory of the last one only once no page
-// holds it: a page kept by its reader stays as it arrived.
+// Each page holds its own body: a page kept by its reader stays as it
+// arrived while the next ones are read.
 TEST_F(ScratchFileSiteTest, APageKeptStaysAsItArrivedWhileTheNextIsRead) {
   site.AddGet("/long", std::string(200 * 1024, 'x') + "\nlong end");
   site.AddGet("/short", "short\r\nend");
@@ -145,7 +145,7 @@ TEST_F(ScratchFileSiteTest, APageKeptStaysAsItArrivedWhileTheNextIsRead) {
   EXPECT_EQ(kept.lines[1], "long end");
   EXPECT_THAT(next.lines, ElementsAre("short", "end"));
 
-  for (int round = 0; round < 2; ++round) {  // the first page's memory is read into, then the second's
+  for (int round = 0; round < 2; ++round) {
     EXPECT_THAT(scratch.Get(Url("/short")).lines, ElementsAre("short", "end"));
   }
   EXPECT_EQ(scratch.Get(Url("/long")).lines.size(), 2u);
@@ -171,6 +171,20 @@ TEST_F(ScratchFileSiteTest, AScratchFileThatCannotBeWrittenIsNamedAndNeverTakenF
   EXPECT_TRUE(site.Requests().empty());
   EXPECT_EQ(scratch.Failures().Total(), 0);
   EXPECT_EQ(scratch.FailuresInARow(), 0);
+}
+
+// An answer the client refuses would be refused again: it fails at once,
+// under its own cause.
+TEST_F(ScratchFileSiteTest, RefusedAnswerFailsWithoutRetries) {
+  site.AddGet("/secure", SiteAnswer{.status = 302, .headers = {{"Location", "http://" + site.HttpHost() + "/page"}}});
+  site.AddGet("/page", "in the clear");
+  const Page page = scratch.Get(Url("/secure"));
+  EXPECT_FALSE(page.arrived);
+  EXPECT_THAT(page.lines, IsEmpty());
+  EXPECT_EQ(site.Requests().size(), 1u);
+  EXPECT_THAT(clock.Sleeps(), ElementsAre(std::chrono::milliseconds(300)));
+  EXPECT_EQ(scratch.Failures().CountsText(), "http への転送 1");
+  EXPECT_EQ(scratch.FailuresInARow(), 1);
 }
 
 TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {

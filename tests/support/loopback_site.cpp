@@ -204,6 +204,15 @@ void LoopbackSite::Deliver(const SiteAnswer& answer, httplib::Response& response
       WaitForShutDown();
       response.set_content(answer.body, answer.contentType.c_str());
       return;
+    case SiteAnswer::Delivery::Chunked:
+      response.set_chunked_content_provider(
+          answer.contentType.c_str(), [body = answer.body](std::size_t offset, httplib::DataSink& sink) {
+            constexpr std::size_t kChunk = 1024 * 1024;
+            if (offset < body.size()) return sink.write(body.data() + offset, std::min(kChunk, body.size() - offset));
+            sink.done();
+            return true;
+          });
+      return;
     case SiteAnswer::Delivery::StallInBody:
     case SiteAnswer::Delivery::CutShort:
       const bool stall = answer.delivery == SiteAnswer::Delivery::StallInBody;

@@ -27,6 +27,7 @@ struct SiteAnswer {
     StallBeforeAnswer,  // nothing at all until the site is shut down
     StallInBody,        // headers and the first half of the body, then nothing
     CutShort,           // headers and the first half of the body, then the connection is closed
+    Chunked,            // the whole body in chunks of 1 MB, its length not said before
   };
 
   int status = 200;
