@@ -80,6 +80,7 @@ class MainWindow : public QWidget, public WorkerHost {
   QMenuBar* menuBar = nullptr;
   QAction* convertToWorkbookAction = nullptr;
   QAction* mergeNewInfoAction = nullptr;
+  QAction* compareListsAction = nullptr;
   QAction* workbookAfterRunAction = nullptr;  // checkable, kept in the settings
   QAction* quitAction = nullptr;
   QAction* checkSiteAction = nullptr;
@@ -109,6 +110,7 @@ class MainWindow : public QWidget, public WorkerHost {
   // Menu handlers.
   void ConvertToWorkbookClicked();
   void MergeNewInfoClicked();
+  void CompareListsClicked();
   void QuitClicked();
   void CheckSiteClicked();
   void OpenSettingsClicked();

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include "crawl/library_versions.h"
+#include "crawl/list_changes.h"
 #include "crawl/list_merge.h"
 #include "crawl/list_workbook.h"
 #include "crawl/site_check.h"
@@ -55,6 +56,7 @@ void MainWindow::CreateMenu() {
   QMenu* file = menuBar->addMenu(QStringLiteral("ファイル"));
   convertToWorkbookAction = item(file, "Excel ブックに変換...", &MainWindow::ConvertToWorkbookClicked);
   mergeNewInfoAction = item(file, "一覧に新着情報を反映...", &MainWindow::MergeNewInfoClicked);
+  compareListsAction = item(file, "2 つの一覧を比べる...", &MainWindow::CompareListsClicked);
   file->addSeparator();
   workbookAfterRunAction = file->addAction(QStringLiteral("取得後に Excel ブックも作成する"));
   workbookAfterRunAction->setCheckable(true);
@@ -130,6 +132,27 @@ void MainWindow::WriteWorkbookAfterRun() {
   statusLabel->repaint();
   const QString xlsx = WorkbookBeside(outputFile_);
   ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+}
+
+// The changes between an older and a newer list, into a CSV file or, named
+// .xlsx, a workbook.
+void MainWindow::CompareListsClicked() {
+  const std::optional<QString> older = ChooseFileToRead(QStringLiteral("古い一覧の CSV ファイルを選んでください"));
+  if (!older) return;
+  const std::optional<QString> newer = ChooseFileToRead(QStringLiteral("新しい一覧の CSV ファイルを選んでください"));
+  if (!newer) return;
+  const std::optional<QString> out = services_.saveDialog.Execute(
+      this, {QStringLiteral("比べた結果の保存先を指定してください"),
+             QString::fromUtf8(kCsvFilter) + QLatin1Char('|') + QString::fromUtf8(kWorkbookFilter),
+             QStringLiteral("変更点.csv")});
+  if (!out) return;
+  std::string summary;
+  if (!ListCommandSucceeded(
+          [&] { summary = ChangeSummary(CompareListFiles(LocalPath(*older), LocalPath(*newer), LocalPath(*out))); })) {
+    return;
+  }
+  Tell(QStringLiteral("2 つの一覧を比べました。"), QStringLiteral("2 つの一覧を比べる"), MsgOk | MsgIconInformation,
+       Utf8(summary));
 }
 
 void MainWindow::QuitClicked() { close(); }

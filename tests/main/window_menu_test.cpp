@@ -62,6 +62,7 @@ class WindowMenuTest : public QObject {
   void FileThatIsNotAListIsNamedWithItsLine_data();
   void FileThatIsNotAListIsNamedWithItsLine();
   void MergeWritesTheListAndShowsItsSummary();
+  void CompareWritesTheChangesAndShowsTheirSummary();
   void SiteCheckShowsEveryStepAndTheVerdict();
   void SiteCheckOfASiteThatDoesNotAnswer();
   void RefreshAreasAsksFirst();
@@ -78,8 +79,9 @@ class WindowMenuTest : public QObject {
 void WindowMenuTest::MenuBarSitsAboveTheControls() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
-  QCOMPARE(MenuItems(window, "ファイル"), QStringList({"Excel ブックに変換...", "一覧に新着情報を反映...",
-                                                       "取得後に Excel ブックも作成する", "終了"}));
+  QCOMPARE(MenuItems(window, "ファイル"),
+           QStringList({"Excel ブックに変換...", "一覧に新着情報を反映...", "2 つの一覧を比べる...",
+                        "取得後に Excel ブックも作成する", "終了"}));
   QCOMPARE(MenuItems(window, "ツール"),
            QStringList({"サイトを確認...", "市区町村データを更新...", "設定ファイルを開く"}));
   QCOMPARE(MenuItems(window, "ヘルプ"), QStringList({"利用の手引き", "バージョン情報"}));
@@ -202,6 +204,22 @@ void WindowMenuTest::MergeWritesTheListAndShowsItsSummary() {
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("一覧に新着情報を反映"));
   QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("そのまま: 1  置き換え: 1  追加: 1  計: 3 行"));
   QCOMPARE(ReadFileBytes(base), WrittenCsv(34, {Facility("さくら", "1310100011"), renamed, added}));
+}
+
+void WindowMenuTest::CompareWritesTheChangesAndShowsTheirSummary() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path older = harness.folder / "前.csv";
+  const std::filesystem::path newer = harness.folder / "後.csv";
+  const std::filesystem::path out = harness.folder / "変更点.csv";
+  WriteFileBytes(older, WrittenCsv(33, {Facility("さくら", "1310100011"), Facility("もも", "1310100012")}));
+  WriteFileBytes(newer, WrittenCsv(33, {Facility("さくら", "1310100011"), Facility("うめ", "1310100013")}));
+  harness.saveDialog.answers = {Path(older), Path(newer), Path(out)};
+  window.compareListsAction->trigger();
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("2 つの一覧を比べる"));
+  QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("新規: 1  廃止: 1  変更: 0  変わらず: 1"));
+  QVERIFY(std::filesystem::exists(out));
 }
 
 void WindowMenuTest::SiteCheckShowsEveryStepAndTheVerdict() {
