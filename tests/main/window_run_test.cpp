@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "crawl/resume.h"
 #include "main/check_list_box.h"
 #include "main/desktop_site.h"
 #include "net/output_lock.h"
+#include "net/policy.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/file_path.h"
@@ -42,15 +44,34 @@ bool LetGoOfHeldRun(WindowHarness& harness) {
 }
 
 // Has the harness's runs go to the loopback site through the program's own
-// site access, set up from the section "Site" of the settings file.
+// site access, set up from the section "Site" of the settings file; its waits
+// go by the harness's fake clock.
 std::unique_ptr<DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const LoopbackSite& site) {
   harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
                    "\nPauseMs=0\n");
-  auto desktopSite = std::make_unique<DesktopSite>(harness.IniFile());
+  auto desktopSite = std::make_unique<DesktopSite>(harness.IniFile(), harness.clock);
   harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFolder) {
     return desktop.Connect(scratchFolder);
   };
   return desktopSite;
+}
+
+// The two facility pages of 千代田区 in the fixture site; its search lists the
+// first of them twice, first and last.
+const std::vector<std::string> kTroubledPages = {
+    "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100011&SERVICE_CD=46",
+    "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22"};
+
+// A run of 千代田区 with every service into out.csv of the harness's folder,
+// waited for to its end.
+bool RunChiyoda(WindowHarness& harness) {
+  MainWindow& window = *harness.window;
+  PickArea(window, kTokyo);
+  Tick(*window.areaList, {0});
+  window.allServicesCheck->setChecked(true);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+  return QTest::qWaitFor([&window] { return IsIdle(window); }, kIdleWaitMs);
 }
 
 }  // namespace
@@ -82,6 +103,9 @@ class WindowRunTest : public QObject {
   void CompletedRunOffersToOpenTheFile();
   void NewInformationRunWritesDatedRows();
   void MarkupChangedHalfwayStopsTheRunAndSaysSo();
+  void PagesThatNeverAnswerEndTheRunWithTheirList_data();
+  void PagesThatNeverAnswerEndTheRunWithTheirList();
+  void HolesLeftAreFetchedWhenTheRunIsResumed();
   void JapaneseNamesOfTheCsvFileAndTheCaFile();
 };
 
@@ -505,6 +529,68 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
   }
   QVERIFY(window.statusLabel->text().isEmpty());
   QCOMPARE(window.progressBar->value(), 0);
+}
+
+void WindowRunTest::PagesThatNeverAnswerEndTheRunWithTheirList_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("cause");
+  QTest::addColumn<bool>("triedAgain");
+  QTest::newRow("server error") << 500 << "サーバーエラー" << true;
+  QTest::newRow("forbidden") << 403 << "ページのエラー" << false;
+}
+
+// Every wait of the run (the retries, the pause before the holes are fetched
+// again) passes on the fake clock.
+void WindowRunTest::PagesThatNeverAnswerEndTheRunWithTheirList() {
+  QFETCH(int, status);
+  QFETCH(QString, cause);
+  QFETCH(bool, triedAgain);
+  LoopbackSite site;
+  ServeWholeSitePages(site);
+  for (const std::string& page : kTroubledPages) site.Serve("GET", page, {SiteAnswer{.status = status}});
+  WindowHarness harness;
+  const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
+  MainWindow& window = harness.Open();
+  QVERIFY(RunChiyoda(harness));
+  QCOMPARE(harness.messages.Captions(), QStringList{"取得終了"});
+  const ShownMessage& shown = harness.messages.shown[0];
+  QCOMPARE(shown.text, QString("取得できなかった事業所が 3 件あります。"));
+  QCOMPARE(shown.flags, kNotice);
+  QCOMPARE(shown.informative, QString("同じファイルを選び直すと、中断したところから続きを取得できます。"));
+  QString details;
+  for (const std::string& page : {kTroubledPages[0], kTroubledPages[1], kTroubledPages[0]}) {
+    details += "東京都千代田区  https://" + QString::fromStdString(site.HttpsHost() + page) + "  " + cause + "\n";
+  }
+  QCOMPARE(shown.details, details);
+  QVERIFY(ResumeJournalExists(harness.folder / "out.csv"));
+  const std::vector<std::chrono::milliseconds> sleeps = harness.clock.Sleeps();
+  const auto slept = [&sleeps](std::chrono::milliseconds wait) {
+    return std::find(sleeps.begin(), sleeps.end(), wait) != sleeps.end();
+  };
+  QVERIFY(slept(policy::kPauseBeforeRefetch));
+  QCOMPARE(slept(policy::kRetryWaits.back()), triedAgain);
+  QVERIFY(window.statusLabel->text().isEmpty());
+}
+
+// The note of the message holds: the same file chosen again, once the pages
+// answer, gives the whole list and the completion question.
+void WindowRunTest::HolesLeftAreFetchedWhenTheRunIsResumed() {
+  LoopbackSite site;
+  ServeWholeSitePages(site);
+  for (const std::string& page : kTroubledPages) site.Serve("GET", page, {SiteAnswer{.status = 500}});
+  WindowHarness harness;
+  const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
+  harness.Open();
+  QVERIFY(RunChiyoda(harness));
+  QCOMPARE(harness.messages.Captions(), QStringList{"取得終了"});
+  ServeWholeSitePages(site);
+  harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
+  QVERIFY(RunChiyoda(harness));
+  QCOMPARE(harness.messages.Captions(), (QStringList{"取得終了", "再開確認", "処理確認"}));
+  QVERIFY(!ResumeJournalExists(harness.folder / "out.csv"));
+  const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(harness.folder / "out.csv")));
+  QCOMPARE(lines.size(), std::size_t{4});
+  for (std::size_t row = 1; row < lines.size(); ++row) QVERIFY2(!lines[row].starts_with("\"\","), lines[row].c_str());
 }
 
 // A user's folders: the CSV file on a desktop with a Japanese name, the CA
