@@ -192,6 +192,7 @@ class MainWindow : public QWidget, public WorkerHost {
   QString LastFailureReport() const;
   void SetSelectionEnabled(bool enabled);
   void SetStatusText(const QString& text);
+  bool StatusFits(const QString& text) const;
   // A run's status with the estimate of the time left.
   void ShowRunProgress(const QString& status);
   std::map<std::string, int> LastFacilityCounts(const RunInputs& inputs);

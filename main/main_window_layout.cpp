@@ -22,6 +22,9 @@ constexpr int kClientWidth = 454;
 constexpr int kClientHeight = 394;
 constexpr int kListFontPixels = 13;
 constexpr int kListRowHeight = 16;
+// The left edge of the controls, and the right edge of the status label.
+constexpr int kControlsLeftEdge = 10;
+constexpr int kStatusRightEdge = 444;
 
 QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -126,10 +129,14 @@ void MainWindow::ConnectHandlers() {
 
 // The label grows to the left: its right edge stays at x = 444.
 void MainWindow::SetStatusText(const QString& text) {
-  constexpr int kRightEdge = 444;
   statusLabel->setText(text);
   const int width = statusLabel->fontMetrics().horizontalAdvance(text);
-  statusLabel->setGeometry(kRightEdge - width, 364, width, 12);
+  statusLabel->setGeometry(kStatusRightEdge - width, 364, width, 12);
+}
+
+// Whether the text fits between the controls' left edge and the label's right edge.
+bool MainWindow::StatusFits(const QString& text) const {
+  return statusLabel->fontMetrics().horizontalAdvance(text) <= kStatusRightEdge - kControlsLeftEdge;
 }
 
 }  // namespace kazerune::gui

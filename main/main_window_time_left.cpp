@@ -12,11 +12,14 @@
 
 namespace kazerune::gui {
 
+// The time left gives way to a status that it would push out of the window
+// (a long wait for the site); the taskbar button's tooltip keeps it.
 void MainWindow::ShowRunProgress(const QString& status) {
   const int seconds = flags_.secondsLeft;
   const QString timeLeft =
       seconds < 0 ? QString() : QStringLiteral("残り約 ") + QString::fromStdString(TimeLeftText(seconds));
-  SetStatusText(timeLeft.isEmpty() ? status : status + QStringLiteral("　") + timeLeft);
+  const QString withTimeLeft = status + QStringLiteral("　") + timeLeft;
+  SetStatusText(timeLeft.isEmpty() || !StatusFits(withTimeLeft) ? status : withTimeLeft);
   if (taskbarReady_) SetTaskbarToolTip(timeLeft);
 }
 

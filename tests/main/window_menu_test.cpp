@@ -377,6 +377,19 @@ void WindowMenuTest::RunShowsTheTimeLeftAndKeepsTheTownsCounts() {
   StartTokyoRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(held, 20000);
   QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("[東京都千代田区] 施設情報 取得中 1件/3件　残り約 1分"));
+  // A status that the time left would push past the controls' left edge is
+  // shown alone (a long wait for the site, in a wide font).
+  const int right = window.statusLabel->x() + window.statusLabel->width();
+  const int room = right - window.cancelButton->x();
+  QString waiting = QStringLiteral("サイトの応答を待っています（メンテナンス）。次の再試行まで 10:00");
+  while (window.statusLabel->fontMetrics().horizontalAdvance(waiting + QStringLiteral("　残り約 1分")) <= room) {
+    waiting.prepend(QStringLiteral("待"));
+  }
+  window.ShowStatus(waiting.toStdString());
+  QCOMPARE(window.statusLabel->text(), waiting);
+  QVERIFY(window.statusLabel->x() >= window.cancelButton->x());
+  window.ShowStatus("[東京都千代田区] 施設情報 取得中 1件/3件");
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("[東京都千代田区] 施設情報 取得中 1件/3件　残り約 1分"));
   released = true;
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
   AreaDatabase database(harness.DatabaseFile());
