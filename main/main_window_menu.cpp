@@ -38,6 +38,13 @@ constexpr const char* kCheckedTown = "13101";
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// A list command's summary ("行: 5  リンク: 5  出力: …") one count a line:
+// the message box wraps a long line anywhere, a count's name and its number
+// apart.
+QString SummaryLines(const std::string& summary) {
+  return Utf8(summary).replace(QStringLiteral("  "), QStringLiteral("\n"));
+}
+
 // The workbook's name beside the CSV file.
 QString WorkbookBeside(const QString& csv) {
   const QFileInfo info(csv);
@@ -105,7 +112,7 @@ void MainWindow::ConvertToWorkbookClicked() {
     return;
   }
   Tell(QStringLiteral("Excel ブックを作成しました。"), QStringLiteral("Excel ブックに変換"), MsgOk | MsgIconInformation,
-       Utf8(summary));
+       SummaryLines(summary));
 }
 
 void MainWindow::MergeNewInfoClicked() {
@@ -122,7 +129,7 @@ void MainWindow::MergeNewInfoClicked() {
     return;
   }
   Tell(QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"),
-       MsgOk | MsgIconInformation, Utf8(summary));
+       MsgOk | MsgIconInformation, SummaryLines(summary));
 }
 
 // The workbook of a run that wrote rows, beside its CSV file; a failure is
@@ -152,7 +159,7 @@ void MainWindow::CompareListsClicked() {
     return;
   }
   Tell(QStringLiteral("2 つの一覧を比べました。"), QStringLiteral("2 つの一覧を比べる"), MsgOk | MsgIconInformation,
-       Utf8(summary));
+       SummaryLines(summary));
 }
 
 void MainWindow::QuitClicked() { close(); }

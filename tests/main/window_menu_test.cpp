@@ -120,7 +120,7 @@ void WindowMenuTest::WorkbookIsWrittenWhereChosenAndItsSummaryShown() {
   QVERIFY(std::filesystem::exists(xlsx));
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("Excel ブックに変換"));
-  QCOMPARE(harness.messages.shown[0].informative, "行: 1  リンク: 1  出力: " + Path(xlsx));
+  QCOMPARE(harness.messages.shown[0].informative, "行: 1\nリンク: 1\n出力: " + Path(xlsx));
 }
 
 void WindowMenuTest::CancelledChoiceWritesNothing_data() {
@@ -202,7 +202,7 @@ void WindowMenuTest::MergeWritesTheListAndShowsItsSummary() {
   QCOMPARE(harness.saveDialog.requests[2].fileName, Path(base));
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("一覧に新着情報を反映"));
-  QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("そのまま: 1  置き換え: 1  追加: 1  計: 3 行"));
+  QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("そのまま: 1\n置き換え: 1\n追加: 1\n計: 3 行"));
   QCOMPARE(ReadFileBytes(base), WrittenCsv(34, {Facility("さくら", "1310100011"), renamed, added}));
 }
 
@@ -218,7 +218,7 @@ void WindowMenuTest::CompareWritesTheChangesAndShowsTheirSummary() {
   window.compareListsAction->trigger();
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("2 つの一覧を比べる"));
-  QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("新規: 1  廃止: 1  変更: 0  変わらず: 1"));
+  QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("新規: 1\n廃止: 1\n変更: 0\n変わらず: 1"));
   QVERIFY(std::filesystem::exists(out));
 }
 
