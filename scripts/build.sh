@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (or $KAZERUNE_BUILD_DIR).
+# Configures and builds the project into build/ (or $KAZERUNE_BUILD_DIR);
+# only the targets of $KAZERUNE_BUILD_TARGETS (separated by spaces) when set.
 # With ccache installed, compiles go through it (shared by every checkout
 # below the same parent folder).
 set -euo pipefail
@@ -14,4 +15,6 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@"
-cmake --build "$build"
+targets=()
+[ -n "${KAZERUNE_BUILD_TARGETS:-}" ] && read -r -a targets <<<"--target $KAZERUNE_BUILD_TARGETS"
+cmake --build "$build" "${targets[@]}"

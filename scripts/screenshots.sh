@@ -2,21 +2,32 @@
 # Makes the pictures of docs/guide-ja.md: starts the window under Xvfb (with
 # openbox for the window frames) against the fixture site on 127.0.0.1,
 # drives it with xdotool as a user would, and writes the PNG files into
-# docs/images/, each cut to the program's windows. Rerun it after the window
-# changes and look at every picture before committing it. Not run by CI.
+# docs/images/, each cut to the program's windows. The pictures of the menu
+# items' messages, which the guide describes in words, go to
+# build/screenshots/ to be looked at. Rerun it after the window changes and
+# look at every picture before committing it. Not run by CI.
+#
+# The fixture site leaves one facility page (1310100029) unanswered until it
+# is told otherwise: the first run rides out an outage (the site stops
+# listening for a while) and ends with that page left out; the run that
+# resumes it fetches the page once the site serves it again; a run against
+# the stopped site ends with the site unreachable.
 #
 #   scripts/screenshots.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAZERUNE_BUILD_DIR:-$root/build}"
 images="$root/docs/images"
+extras="$build/screenshots"
 # A fixed place, so that the path in the save dialog stays the same from run
 # to run.
 work=/tmp/kazerune-screenshots
-pause_ms=1500  # slow enough to catch the run in progress
+pause_ms=2500  # slow enough to catch the run in progress
 
 "$root/scripts/setup-deps.sh" --screenshots
-"$root/scripts/build.sh"
+# What the pictures need; the guide's HTML page (made from the pictures) is
+# left out.
+KAZERUNE_BUILD_TARGETS="kazerune kazerune_area_db fixture_site" "$root/scripts/build.sh"
 
 started=()  # process ids, ended in reverse order on exit
 cleanup() {
@@ -39,7 +50,7 @@ wait_for_lines() {
 }
 
 rm -rf "$work"
-mkdir -p "$work/program/db" "$work/home/ドキュメント" "$work/runtime" "$images"
+mkdir -p "$work/program/db" "$work/home/ドキュメント" "$work/runtime" "$images" "$extras"
 chmod 700 "$work/runtime"
 
 # The display.
@@ -53,8 +64,9 @@ started+=($!)
 
 # The fixture site, and a program folder whose db/zrk.ini points at it. The
 # saved selection is empty, as at a first start.
-"$build/bin/fixture_site" "$work" >"$work/site.ini" 2>"$work/site.log" &
-started+=($!)
+"$build/bin/fixture_site" "$work" --all-towns --never >"$work/site.ini" 2>"$work/site.log" &
+site=$!
+started+=("$site")
 wait_for_lines "$work/site.ini" 3
 cp "$build/bin/kazerune" "$work/program/"
 cp "$build/bin/db/zrk_data.db" "$work/program/db/"
@@ -82,20 +94,30 @@ started+=("$program")
 # The program's visible windows.
 program_windows() { xdotool search --onlyvisible --pid "$program" 2>/dev/null || true; }
 
-# Waits for a visible window of the program with this title, activates it
-# and prints its id. The title is read from _NET_WM_NAME, which holds it in
-# UTF-8 (WM_NAME does not).
+# The visible window of the program with this title, if any. The title is
+# read from _NET_WM_NAME, which holds it in UTF-8 (WM_NAME does not).
+titled() {
+  local id
+  for id in $(program_windows); do
+    if [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits (at most the given seconds, 60 unless told) for a visible window of
+# the program with this title, activates it and prints its id.
 window_titled() {
-  local id tries=0
-  while ((tries++ < 300)); do
-    for id in $(program_windows); do
-      if [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ]; then
-        xdotool windowactivate --sync "$id"
-        sleep 0.7
-        echo "$id"
-        return 0
-      fi
-    done
+  local id deadline=$((SECONDS + ${2:-60}))
+  while ((SECONDS < deadline)); do
+    if id=$(titled "$1"); then
+      xdotool windowactivate --sync "$id"
+      sleep 0.7
+      echo "$id"
+      return 0
+    fi
     sleep 0.2
   done
   echo "screenshots: no window \"$1\"; the program's output:" >&2
@@ -120,13 +142,38 @@ press() {
   sleep 0.3
 }
 
-# Writes docs/images/NAME.png: the screen cut to every visible window of the
-# program, frames included.
+# Picks a file in the file dialog with this title: its name typed into the
+# name field (the dialog's folder is the program's working folder), Enter
+# pressed until the dialog closes (the first Enter may only take the name
+# the field's completion offers).
+choose_file() {
+  local tries=0
+  window_titled "$1" >/dev/null
+  press ctrl+a
+  xdotool type --delay 60 "$2"
+  sleep 0.5
+  while titled "$1" >/dev/null && ((tries++ < 5)); do
+    press Return
+    sleep 0.5
+  done
+}
+
+# Opens the details of the message box in front (its second button).
+open_details() {
+  press Tab space
+  sleep 0.5
+}
+
+# Writes docs/images/NAME.png (or, with a folder after the name, FOLDER/NAME.png):
+# the screen cut to every visible window of the program, frames included;
+# with window ids after the folder, to those windows only.
 shoot() {
-  local name=$1 left=100000 top=100000 right=0 bottom=0 id
+  local name=$1 folder=${2:-$images} left=100000 top=100000 right=0 bottom=0 id ids
+  ids=("${@:3}")
+  ((${#ids[@]})) || read -r -d '' -a ids < <(program_windows) || true
   xdotool mousemove 1023 767
   sleep 0.7
-  for id in $(program_windows); do
+  for id in "${ids[@]}"; do
     # xwininfo, not xdotool: xdotool counts the frame's offset twice.
     local x y w h fl=0 fr=0 ft=0 fb=0 extents
     read -r x y w h < <(xwininfo -id "$id" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
@@ -142,8 +189,8 @@ shoot() {
   ((left < 0)) && left=0
   ((top < 0)) && top=0
   import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage -strip \
-    -define png:exclude-chunks=date,time "$images/$name.png"
-  echo "screenshots: $images/$name.png"
+    -define png:exclude-chunks=date,time "$folder/$name.png"
+  echo "screenshots: $folder/$name.png"
 }
 
 # The y of the middle of row N of either list (both begin at y = 34, with a
@@ -189,22 +236,109 @@ press space Down Down space
 shoot 04-select-cities
 
 click 60 318
-window_titled 取得情報の保存先を指定してください >/dev/null
-shoot 05-save-dialog
+# The dialog alone: the main window behind it shows at its lower edge.
+shoot 05-save-dialog "$images" "$(window_titled 取得情報の保存先を指定してください)"
 press Return
-sleep 4
+sleep 6
 # By now the first town is listed: the status has the time left.
 shoot 06-running
 
+# The site goes away while the first facility's second page is fetched (the
+# page that never answers comes after it, and is then fetched with the site
+# back): after the quick retries of the request, the run waits for the site,
+# counting down to the next try (15 s); then the site comes back.
+kill -USR1 "$site"
 xdotool windowactivate --sync "$main"
 click 110 345
 window_titled 中断確認 >/dev/null
 shoot 07-cancel-question
 press Escape
+sleep 20
+shoot 11-outage-wait
+kill -USR2 "$site"
 
+# The page that never answers: after the last town, a minute's pause, one
+# more try, and the message with one line per page left out.
+window_titled 取得終了 400 >/dev/null
+shoot 12-incomplete
+open_details
+shoot 12b-incomplete-details "$extras"
+press Escape
+
+# The page answers again; the same file chosen again resumes the run, which
+# fetches the page left out and ends with the completion question.
+kill -HUP "$site"
+xdotool windowactivate --sync "$main"
+click 60 318
+window_titled 取得情報の保存先を指定してください >/dev/null
+press Return
+sleep 1
+press alt+y  # the file dialog's question: replace the existing file
+window_titled 再開確認 >/dev/null
+shoot 14-resume-question
+press Return
 window_titled 処理確認 >/dev/null
 shoot 08-end-question
 press Return
 sleep 0.5
 rows=$(($(wc -l <"$work/home/ドキュメント/障害者福祉施設一覧.csv") - 1))
 echo "screenshots: the run wrote $rows rows"
+
+# A run while the site is not listening: it never answered, so the run ends
+# at once with the site unreachable; the message's details give the cause.
+kill -USR1 "$site"
+xdotool windowactivate --sync "$main"
+click 60 318
+choose_file 取得情報の保存先を指定してください unreachable.csv
+window_titled Error >/dev/null
+open_details
+shoot 13-unreachable-details
+press Escape
+kill -USR2 "$site"
+
+# The menu items' messages, for a look.
+cp "$work/home/ドキュメント/障害者福祉施設一覧.csv" "$work/home/ドキュメント/list.csv"
+xdotool windowactivate --sync "$main"
+open_menu 25
+press Down Return
+choose_file "Excel ブックにする CSV ファイルを選んでください" list.csv
+window_titled "Excel ブックの保存先を指定してください" >/dev/null
+press Return
+window_titled "Excel ブックに変換" >/dev/null
+shoot menu-workbook "$extras"
+press Return
+
+xdotool windowactivate --sync "$main"
+open_menu 25
+press Down Down Return
+choose_file "元の一覧の CSV ファイルを選んでください" list.csv
+choose_file "新着情報の CSV ファイルを選んでください" unreachable.csv
+choose_file "反映した一覧の保存先を指定してください" merged.csv
+window_titled 一覧に新着情報を反映 >/dev/null
+shoot menu-merge "$extras"
+press Return
+
+xdotool windowactivate --sync "$main"
+open_menu 25
+press Down Down Down Return
+choose_file "古い一覧の CSV ファイルを選んでください" unreachable.csv
+choose_file "新しい一覧の CSV ファイルを選んでください" list.csv
+window_titled "比べた結果の保存先を指定してください" >/dev/null
+press Return
+window_titled "2 つの一覧を比べる" >/dev/null
+shoot 15-compare-summary
+press Return
+
+xdotool windowactivate --sync "$main"
+open_menu 90
+press Down Down Return
+window_titled 確認 >/dev/null
+shoot menu-refresh-question "$extras"
+press Escape
+
+xdotool windowactivate --sync "$main"
+open_menu 140
+press Down Down Return
+window_titled バージョン情報 >/dev/null
+shoot menu-version "$extras"
+press Return
