@@ -14,7 +14,7 @@ struct WorkbookCounts {
 
 // Writes a CSV file of a run (33 or 34 values, Shift-JIS) as an Excel
 // workbook: one sheet "事業所一覧" holding the header in bold, frozen and with
-// a filter, and below it every value as a text cell with exactly the CSV's
+// a filter, and below it every value but the page URLs as a text cell with exactly the CSV's
 // text (decoded from Shift-JIS), so that no value is read as a number or a
 // date. The page URLs are links showing their text (HYPERLINK formulas with
 // the URL as their value, in Excel's link style, as many as there are rows);
