@@ -88,12 +88,15 @@ std::optional<std::vector<std::string>> RefetchUnit(RunContext& run, const Journ
   return rows;
 }
 
-// Fetches the hole again; true when it was filled.
-bool Refetch(RunContext& run, JournalHole& hole, CsvPatch& patch) {
+// Fetches the hole again, the given one of the holes (from 0); true when it
+// was filled. The status counts the holes; a town's search, its facilities.
+bool Refetch(RunContext& run, JournalHole& hole, CsvPatch& patch, std::size_t order, std::size_t holeCount) {
   RunState& state = run.state;
   state.unitIndex = hole.unit;
   state.unitHoles.clear();
   state.statusCaption = "[" + UnitCaption(run, hole) + "] 取得し直し";
+  state.facilityIndex = static_cast<int>(order + 1);
+  state.facilityCount = static_cast<int>(holeCount);
   ShowStatus(run);
   if (hole.IsUnit()) {
     if (std::optional<std::vector<std::string>> rows = RefetchUnit(run, hole)) {
@@ -178,7 +181,7 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
   for (std::size_t order = 0; order < holes.size(); ++order) {
     JournalHole& hole = holes[order];
     const int rowsBefore = run.flags.rowCount;
-    if (RunGoesOn(run) && Refetch(run, hole, patch)) {
+    if (RunGoesOn(run) && Refetch(run, hole, patch, order, holes.size())) {
       filled.push_back(hole);
       counts.push_back(static_cast<std::size_t>(run.flags.rowCount - rowsBefore));
       filledOrder.push_back(order);
