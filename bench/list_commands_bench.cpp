@@ -8,7 +8,7 @@
 // full lists), the wall time, the CPU time and the peak resident memory of
 // the kazerune-cli process alone (wait4), and
 // whether the goals are met: peak memory under 64 MB; --xlsx and --changes
-// within 10 s.
+// within 10 s; every page URL of the full list a link in its workbook.
 //
 //   kazerune_bench_lists [kazerune-cli] [rows]
 //
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/child_process.h"
@@ -103,6 +104,13 @@ bool Report(const char* what, const ChildUsage& usage, bool timed) {
   return usage.exitCode == 0 && memoryMet && timeMet;
 }
 
+// Whether the summary of --xlsx of the full list counts every page URL a link.
+bool ReportLinks(const std::string& summary, int rows) {
+  const bool met = summary.find("  リンク: " + std::to_string(rows) + "  出力: ") != std::string::npos;
+  std::printf("every page URL a link: %s\n", met ? "yes" : "NO");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +123,9 @@ int main(int argc, char** argv) {
   // A later list: every 100th facility closed, 1% opened, every 20th changed.
   WriteList(later, kCsvColumns, 0, rows + rows / 100, 1, 100);
   WriteList(news, kCsvColumnsNewInfo, rows - rows / 20, rows + rows / 20, 1, 0);
-  // The full list without its page URLs: the workbook without links, whose
-  // relationships libxlsxwriter holds in memory (some 2 KB each) until it closes.
+  // The full list without its page URLs: beside the full list's workbook,
+  // what its links cost in time and memory (as hyperlinks of the sheet,
+  // libxlsxwriter held some 2 KB of each until the workbook closed).
   WriteList(bare, kCsvColumns, 0, rows, 0, 0, false);
   std::printf("%s, %d rows: full list %.1f MB, later list %.1f MB, new-information list %.1f MB\n", cli.c_str(), rows,
               std::filesystem::file_size(full) / 1048576.0, std::filesystem::file_size(later) / 1048576.0,
@@ -135,11 +144,16 @@ int main(int argc, char** argv) {
                 launcher.Run({cli, "--changes", full.string(), later.string(), "--out", (dir / "c.csv").string()},
                              dir / "changes.txt"),
                 true);
+  std::string xlsxSummary;
   for (const char* name : {"merge.txt", "xlsx.txt", "bare.txt", "changes.txt"}) {
     std::ifstream in(dir / name);
     std::string line;
-    while (std::getline(in, line)) std::printf("  %s: %s\n", name, line.c_str());
+    while (std::getline(in, line)) {
+      std::printf("  %s: %s\n", name, line.c_str());
+      if (name == std::string_view("xlsx.txt")) xlsxSummary += line;
+    }
   }
+  met &= ReportLinks(xlsxSummary, rows);
   std::printf("%s\n", met ? "every goal met" : "a goal MISSED");
   return met ? 0 : 1;
 }

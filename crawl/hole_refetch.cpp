@@ -88,8 +88,8 @@ std::optional<std::vector<std::string>> RefetchUnit(RunContext& run, const Journ
   return rows;
 }
 
-// Fetches the hole again; true when it was filled. The status counts the
-// holes: "[東京都港区] 取得し直し 取得中 2件/3件" for the second of three.
+// Fetches the hole again, the given one of the holes (from 0); true when it
+// was filled. The status counts the holes; a town's search, its facilities.
 bool Refetch(RunContext& run, JournalHole& hole, CsvPatch& patch, std::size_t order, std::size_t holeCount) {
   RunState& state = run.state;
   state.unitIndex = hole.unit;

@@ -18,29 +18,37 @@ namespace kazerune {
 namespace {
 
 constexpr char kSheetName[] = "事業所一覧";
-// Excel's limit of links on one sheet.
-constexpr int kLinkLimit = 65530;
-// A link's target is at most 2,079 characters after libxlsxwriter escapes
-// it, which makes one character at most three.
-constexpr std::size_t kLinkLengthLimit = 2079 / 3;
+// Excel's limit of a text in a formula, such as the place a HYPERLINK opens.
+constexpr std::size_t kLinkLengthLimit = 255;
 
 // Whether the value can be a link that opens the page it shows: plain http
-// or https with printable ASCII only, short enough, and nothing libxlsxwriter
-// would read as a link into a workbook.
+// or https with printable ASCII only, and short enough.
 bool CanLink(std::string_view url) {
   if (!url.starts_with("http://") && !url.starts_with("https://")) return false;
   if (url.size() > kLinkLengthLimit) return false;
-  if (url.find("internal:") != std::string_view::npos || url.find("external:") != std::string_view::npos) {
-    return false;
-  }
   return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < '\x7F'; });
+}
+
+// The formula of a link to the URL showing the URL, its quotes doubled:
+// HYPERLINK("https://…"). Unlike a hyperlink of the sheet, which
+// libxlsxwriter keeps in memory until the workbook closes and Excel allows
+// 65,530 of, a formula goes out with its row.
+std::string LinkFormula(std::string_view url) {
+  std::string formula = "HYPERLINK(\"";
+  for (const char c : url) {
+    formula += c;
+    if (c == '"') formula += c;
+  }
+  return formula + "\")";
 }
 
 // The list's sheet being written, row by row.
 class ListSheetWriter {
  public:
   ListSheetWriter(lxw_workbook* workbook, const ListFile& csv)
-      : csv_(csv), sheet_(workbook, kSheetName, csv.ValueCount()) {}
+      : csv_(csv),
+        sheet_(workbook, kSheetName, csv.ValueCount()),
+        linkFormat_(workbook_get_default_url_format(workbook)) {}
 
   void WriteHeader() {
     std::vector<std::string> names;
@@ -50,14 +58,15 @@ class ListSheetWriter {
 
   void WriteRow(const FacilityFields& fields) {
     ++counts_.rows;
+    const std::string where = Where();
     std::string values[kFacilityFieldCount];
     for (int column = 0; column < csv_.ValueCount(); ++column) {
       if (fields[column].empty()) continue;
       values[column] = FromShiftJis(fields[column]);
       if (column == kPageUrlField) {
-        WriteUrl(column, values[column]);
+        WriteUrl(column, values[column], where);
       } else {
-        sheet_.WriteText(counts_.rows, column, values[column], nullptr, ColumnName(column), Where());
+        sheet_.WriteText(counts_.rows, column, values[column], nullptr, ColumnName(column), where);
       }
     }
     summary_.Count(values[kMunicipalityField], values[kAddressField], values[kServiceTypeField]);
@@ -71,23 +80,21 @@ class ListSheetWriter {
   const ListSummary& Summary() const { return summary_; }
 
  private:
-  void WriteUrl(int column, const std::string& url) {
-    const auto row = static_cast<lxw_row_t>(counts_.rows);
-    if (counts_.links < kLinkLimit && CanLink(url) &&
-        worksheet_write_url_opt(sheet_.Sheet(), row, static_cast<lxw_col_t>(column), url.c_str(), nullptr, url.c_str(),
-                                nullptr) == LXW_NO_ERROR) {
+  void WriteUrl(int column, const std::string& url, const std::string& where) {
+    if (CanLink(url)) {
+      sheet_.WriteFormula(counts_.rows, column, LinkFormula(url), url, linkFormat_, where);
       ++counts_.links;
-      sheet_.Widen(column, url);
-      return;
+    } else {
+      sheet_.WriteText(counts_.rows, column, url, nullptr, ColumnName(column), where);
+      ++counts_.urlsAsText;
     }
-    ++counts_.urlsAsText;
-    sheet_.WriteText(counts_.rows, column, url, nullptr, ColumnName(column), Where());
   }
 
   std::string Where() const { return Utf8Path(csv_.Path()) + " の " + std::to_string(csv_.RowLine()) + " 行目"; }
 
   const ListFile& csv_;
   TextSheet sheet_;
+  lxw_format* linkFormat_;  // blue and underlined, as Excel shows a link
   WorkbookCounts counts_;
   ListSummary summary_;
 };

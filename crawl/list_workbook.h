@@ -14,12 +14,13 @@ struct WorkbookCounts {
 
 // Writes a CSV file of a run (33 or 34 values, Shift-JIS) as an Excel
 // workbook: one sheet "事業所一覧" holding the header in bold, frozen and with
-// a filter, and below it every value as a text cell with exactly the CSV's
+// a filter, and below it every value but the page URLs as a text cell with exactly the CSV's
 // text (decoded from Shift-JIS), so that no value is read as a number or a
-// date. The page URLs are links showing their text; a URL Excel cannot take
-// as a link (not plain http or https, too long, or beyond Excel's 65,530
-// links on a sheet) stays a plain text cell. Columns are as wide as their
-// longest text, up to a cap.
+// date. The page URLs are links showing their text (HYPERLINK formulas with
+// the URL as their value, in Excel's link style, as many as there are rows);
+// a URL that cannot be a link (not plain http or https, or beyond the 255
+// characters of a text in a formula) stays a plain text cell. Columns are as
+// wide as their longest text, up to a cap.
 //
 // The workbook is written beside and renamed into place (see ReplaceFile).
 // Throws BadListFile (file name and line) when the input is not a CSV file of

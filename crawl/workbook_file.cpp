@@ -13,6 +13,18 @@ namespace {
 constexpr double kWidthPadding = 2;
 constexpr double kWidthCap = 50;
 
+// Throws std::runtime_error naming the place unless the cell was written.
+void CheckCell(lxw_error error, std::string_view columnName, const std::string& where) {
+  if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+    throw std::runtime_error(where + ": 「" + std::string(columnName) +
+                             "」の値が Excel のセルに入る 32,767 文字を超えています");
+  }
+  if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
+    throw std::runtime_error(where + ": Excel のシートに入る 1,048,576 行を超えています");
+  }
+  CheckWorkbook(error, "セル");
+}
+
 }  // namespace
 
 WorkbookPtr NewWorkbook(const std::filesystem::path& file, const std::filesystem::path& target) {
@@ -53,21 +65,25 @@ TextSheet::TextSheet(lxw_workbook* workbook, const char* name, int columns) : wi
 
 void TextSheet::WriteText(int row, int column, const std::string& text, lxw_format* format, std::string_view columnName,
                           const std::string& where) {
-  const lxw_error error =
-      worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(), format);
-  if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-    throw std::runtime_error(where + ": 「" + std::string(columnName) +
-                             "」の値が Excel のセルに入る 32,767 文字を超えています");
-  }
-  if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
-    throw std::runtime_error(where + ": Excel のシートに入る 1,048,576 行を超えています");
-  }
-  CheckWorkbook(error, "セル");
+  CheckCell(
+      worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(), format),
+      columnName, where);
   Widen(column, text);
 }
 
+void TextSheet::WriteFormula(int row, int column, const std::string& formula, const std::string& value,
+                             lxw_format* format, const std::string& where) {
+  CheckCell(worksheet_write_formula_str(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                        formula.c_str(), format, value.c_str()),
+            "", where);
+  Widen(column, value);
+}
+
 void TextSheet::Widen(int column, std::string_view text) {
-  widths_[column] = std::max(widths_[column], DisplayWidth(text));
+  // A text is never wider than its bytes, and a column at its cap widens no more.
+  double& width = widths_[column];
+  if (width + kWidthPadding >= kWidthCap || static_cast<double>(text.size()) <= width) return;
+  width = std::max(width, DisplayWidth(text));
 }
 
 void TextSheet::WriteHeader(const std::vector<std::string>& names) {

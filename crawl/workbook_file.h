@@ -43,8 +43,10 @@ class TextSheet {
   // (a file and line) when the text or the row is beyond what a sheet holds.
   void WriteText(int row, int column, const std::string& text, lxw_format* format, std::string_view columnName,
                  const std::string& where);
-  // Counts the text into the width of its column.
-  void Widen(int column, std::string_view text);
+  // Writes the formula into the cell with its value as text, which shows
+  // until the formula is calculated; `where` as for WriteText.
+  void WriteFormula(int row, int column, const std::string& formula, const std::string& value, lxw_format* format,
+                    const std::string& where);
   // The header in bold on the first row.
   void WriteHeader(const std::vector<std::string>& names);
   // The filter down to the last row, the frozen header and the column widths.
@@ -53,6 +55,9 @@ class TextSheet {
   void SetWidths();
 
  private:
+  // Counts the text into the width of its column.
+  void Widen(int column, std::string_view text);
+
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
   std::vector<double> widths_;

@@ -24,19 +24,20 @@ bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    return;
   }
+  // The lead byte, then six bits a byte from the last.
+  char bytes[4];
+  std::size_t length;
+  if (ch < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (ch >> 6)), length = 2;
+  } else if (ch < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | (ch >> 12)), length = 3;
+  } else {
+    bytes[0] = static_cast<char>(0xF0 | (ch >> 18)), length = 4;
+  }
+  for (std::size_t i = length - 1; i > 0; --i, ch >>= 6) bytes[i] = static_cast<char>(0x80 | (ch & 0x3F));
+  out.append(bytes, length);
 }
 
 std::optional<std::uint16_t> UnicodeToCp932(char32_t ch) {
@@ -77,10 +78,14 @@ std::string ToShiftJis(std::string_view utf8) {
 std::string FromShiftJis(std::string_view sjis) {
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    std::uint16_t code = static_cast<unsigned char>(sjis[i]);
-    if (IsLeadByte(static_cast<unsigned char>(code)) && i + 1 < sjis.size()) {
-      code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(sjis[++i]));
+  for (std::size_t i = 0; i < sjis.size();) {
+    // Bytes below 80 are ASCII in code page 932 as well: a run at a time.
+    const std::size_t runEnd = AsciiRunEnd(sjis, i);
+    out.append(sjis.data() + i, runEnd - i);
+    if ((i = runEnd) == sjis.size()) break;
+    std::uint16_t code = static_cast<unsigned char>(sjis[i++]);
+    if (IsLeadByte(static_cast<unsigned char>(code)) && i < sjis.size()) {
+      code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(sjis[i++]));
     }
     const auto ch = Cp932ToUnicode(code);
     AppendUtf8(out, ch ? *ch : U'?');

@@ -243,7 +243,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   environment.watcher(nullptr);
 
   std::ostream& err = environment.err;
-  err << "町: " << host.TownsSearched() << "  行: " << flags.rowCount
+  err << "市区町村: " << host.TownsSearched() << "  行: " << flags.rowCount
       << "  失敗したリクエスト: " << FailedRequests(site.Failures())
       << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "  取得し直した事業所: " << worker.Holes().filled
       << "  取得できなかった事業所: " << worker.Holes().Left() << "\n";

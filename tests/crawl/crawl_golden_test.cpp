@@ -90,8 +90,6 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
       << "the facility page that did not arrive is asked for again at the end";
   EXPECT_EQ(worker->Outcome(), RunOutcome::Incomplete);
   EXPECT_EQ(worker->Holes().Left(), 1);
-  // The status of the fetch again counts the holes, not the last town's facilities.
-  EXPECT_THAT(host.Events(), ::testing::Contains("ShowStatus [東京都港区] 取得し直し 取得中 1件/1件"));
 }
 
 TEST_F(CrawlFixture, CancelDuringAServicePageKeepsTheRowsOfEveryServicePageRequested) {

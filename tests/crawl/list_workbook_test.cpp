@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crawl/list_file.h"
@@ -77,14 +78,31 @@ struct WorkbookFixture : ::testing::Test {
     EXPECT_EQ(view.cells.size(), values);
   }
 
+  // Checks the cell's text; a cell other than a page URL below the header
+  // holds no formula (a value beginning with "=" is text, too).
   static void ExpectText(const WorkbookView& view, int row, int column, const std::string& text) {
     const WorkbookCell* cell = view.Cell(row, column + 1);
     ASSERT_NE(cell, nullptr) << "row " << row << " column " << column;
     EXPECT_EQ(cell->type, "s") << "row " << row << " column " << column;
     EXPECT_EQ(cell->text, text) << "row " << row << " column " << column;
     EXPECT_EQ(cell->bold, row == 1) << "row " << row << " column " << column;
+    if (row == 1 || column != kPageUrlField) {
+      EXPECT_EQ(cell->formula, "") << "row " << row << " column " << column;
+      EXPECT_EQ(cell->style, "Normal") << "row " << row << " column " << column;
+    }
+  }
+
+  // Checks that the page URL of the row is a link, shown as Excel shows
+  // links, with the formula (empty: that it is a plain text cell).
+  static void ExpectLink(const WorkbookView& view, int row, const std::string& formula) {
+    const WorkbookCell* cell = view.Cell(row, kPageUrlField + 1);
+    ASSERT_NE(cell, nullptr) << "row " << row;
+    EXPECT_EQ(cell->formula, formula) << "row " << row;
+    EXPECT_EQ(cell->style, formula.empty() ? "Normal" : "Hyperlink") << "row " << row;
   }
 };
+
+std::string LinkTo(const std::string& url) { return "HYPERLINK(\"" + url + "\")"; }
 
 class WorkbookColumnsTest : public WorkbookFixture, public ::testing::WithParamInterface<int> {};
 
@@ -101,28 +119,41 @@ TEST_P(WorkbookColumnsTest, EveryValueIsATextCellWithTheCsvText) {
   EXPECT_EQ(view.freeze, "A2");
   EXPECT_EQ(view.filter, valueCount == 33 ? "A1:AG3" : "A1:AH3");
   ExpectCellsEqualTheCsv(view);
-  EXPECT_EQ(view.Cell(2, kPageUrlField + 1)->link, kPageUrl);
-  EXPECT_EQ(view.Cell(3, kPageUrlField + 1)->link, "https://www.wam.go.jp/x?k=2");
+  ExpectLink(view, 2, LinkTo(kPageUrl));
+  ExpectLink(view, 3, LinkTo("https://www.wam.go.jp/x?k=2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ValueCounts, WorkbookColumnsTest, ::testing::Values(33, 34));
 
-TEST_F(WorkbookFixture, AUrlExcelCannotLinkStaysText) {
-  const std::string longUrl = "https://www.wam.go.jp/x?k=" + std::string(2100, 'a');
-  WriteFileBytes(csv, WrittenCsv(33, {Fields({{kPageUrlField, longUrl}}),
-                                      Fields({{kPageUrlField, "https://www.wam.go.jp/施設?k=1"}}),
-                                      Fields({{kPageUrlField, "COP020100E00.do?k=2"}}),
-                                      Fields({{kPageUrlField, "https://www.wam.go.jp/x?external:k=3"}})}));
+// A page URL is a HYPERLINK formula (whose text Excel allows 255
+// characters) unless it is no plain http or https URL.
+TEST_F(WorkbookFixture, AUrlThatCannotBeALinkStaysText) {
+  const std::string prefix = "https://www.wam.go.jp/x?k=";
+  const std::vector<std::pair<std::string, std::string>> urls = {
+      {prefix + std::string(255 - prefix.size(), 'a'), LinkTo(prefix + std::string(255 - prefix.size(), 'a'))},
+      {prefix + std::string(256 - prefix.size(), 'a'), ""},
+      {"http://www.wam.go.jp/x?k=1", LinkTo("http://www.wam.go.jp/x?k=1")},
+      {"https://www.wam.go.jp/x?q=\"a\"&r=<b>", "HYPERLINK(\"https://www.wam.go.jp/x?q=\"\"a\"\"&r=<b>\")"},
+      {"https://www.wam.go.jp/施設?k=1", ""},
+      {"https://www.wam.go.jp/x y", ""},
+      {"COP020100E00.do?k=2", ""},
+      {"ftp://www.wam.go.jp/x", ""},
+  };
+  std::vector<FacilityFields> rows;
+  for (const auto& [url, formula] : urls) rows.push_back(Fields({{kPageUrlField, url}}));
+  WriteFileBytes(csv, WrittenCsv(33, rows));
 
   const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
-  EXPECT_EQ(counts.links, 0);
-  EXPECT_EQ(counts.urlsAsText, 4);
+  EXPECT_EQ(counts.links, 3);
+  EXPECT_EQ(counts.urlsAsText, 5);
   const WorkbookView view = ReadWorkbook(xlsx);
   ExpectCellsEqualTheCsv(view);
-  for (int row = 2; row <= 5; ++row) EXPECT_EQ(view.Cell(row, kPageUrlField + 1)->link, "") << row;
+  for (std::size_t row = 0; row < urls.size(); ++row) ExpectLink(view, static_cast<int>(row + 2), urls[row].second);
 }
 
-TEST_F(WorkbookFixture, LinksBeyondExcelsLimitStayText) {
+// Excel holds 65,530 hyperlinks of a sheet; links written as formulas are as
+// many as the rows.
+TEST_F(WorkbookFixture, LinksAreNotLimitedToTheHyperlinksOfASheet) {
   std::vector<FacilityFields> rows;
   for (int row = 0; row < 65531; ++row) {
     rows.push_back(Fields({{kPageUrlField, "https://www.wam.go.jp/x?k=" + std::to_string(row)}}));
@@ -130,14 +161,11 @@ TEST_F(WorkbookFixture, LinksBeyondExcelsLimitStayText) {
   WriteFileBytes(csv, WrittenCsv(33, rows));
 
   const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
-  EXPECT_EQ(counts.links, 65530);
-  EXPECT_EQ(counts.urlsAsText, 1);
+  EXPECT_EQ(counts.links, 65531);
+  EXPECT_EQ(counts.urlsAsText, 0);
   const WorkbookView view = ReadWorkbook(xlsx);
-  EXPECT_EQ(view.Cell(65531, kPageUrlField + 1)->link, "https://www.wam.go.jp/x?k=65529");
-  const WorkbookCell* last = view.Cell(65532, kPageUrlField + 1);
-  ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->text, "https://www.wam.go.jp/x?k=65530");
-  EXPECT_EQ(last->link, "");
+  ExpectLink(view, 65532, LinkTo("https://www.wam.go.jp/x?k=65530"));
+  EXPECT_EQ(view.Cell(65532, kPageUrlField + 1)->text, "https://www.wam.go.jp/x?k=65530");
 }
 
 TEST_F(WorkbookFixture, ColumnsFitTheirLongestTextUpToACap) {

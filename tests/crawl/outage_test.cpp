@@ -56,6 +56,7 @@ struct RunResult {
   std::optional<ResumeJournal> journal;
   std::chrono::steady_clock::duration faked;  // the fake time the run took
   HoleReport holes;
+  std::vector<std::string> events;  // of the window double
 };
 
 // One run of both fixture towns; the site may go down once it has received
@@ -108,8 +109,9 @@ struct OutageRun {
     worker.Wait();
     EXPECT_EQ(worker.FailureMessage(), "");
     if (downSince || downFromTheStart) site.ListenAgain();
-    return {worker.Outcome(), WithoutHost(ReadFileBytes(csv), siteHost), LoadResumeJournal(csv), clock.Now() - start,
-            worker.Holes()};
+    return {worker.Outcome(),       WithoutHost(ReadFileBytes(csv), siteHost),
+            LoadResumeJournal(csv), clock.Now() - start,
+            worker.Holes(),         host.Events()};
   }
 };
 
@@ -201,6 +203,9 @@ TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
   EXPECT_EQ(result.holes.filled, c.holesFilled);
   EXPECT_EQ(result.csv == unbroken, c.outcome == RunOutcome::RowsWritten);
   EXPECT_EQ(result.journal.has_value(), c.outcome != RunOutcome::RowsWritten);
+  if (c.holesFilled > 0) {  // the status counts the holes fetched again
+    EXPECT_THAT(result.events, ::testing::Contains("ShowStatus [東京都千代田区] 取得し直し 取得中 1件/1件"));
+  }
 }
 
 const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));

@@ -6,51 +6,75 @@ the workbook tests to read:
   freeze CELL
   filter RANGE
   width MIN MAX WIDTH                 (every column definition)
-  cell ROW COLUMN TYPE BOLD TEXT LINK (every cell with a value)
+  cell ROW COLUMN TYPE BOLD STYLE TEXT FORMULA
+                                      (every cell with a value)
   chart TYPE DIRECTION TITLE          (every chart on the sheet)
   series CATEGORIES VALUES            (every series of the chart before)
 
-NAME, TEXT and LINK are UTF-8 in hex ("-" when empty), so any text fits on a line.
+TEXT is a formula's value as the file holds it, which a program shows until
+it calculates the formula; FORMULA is the formula as the sheet's XML holds it.
+NAME, STYLE (the cell's named style), TEXT and FORMULA are UTF-8 in hex ("-"
+when empty), so any text fits on a line.
 """
+
+import posixpath
 import sys
+import zipfile
+import xml.etree.ElementTree as ElementTree
 
 import openpyxl
-from openpyxl.packaging.relationship import RelationshipList
+from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
 
-
-def find_relationship(relationships, key):
-    """The relationship by its id, from an index made once: openpyxl's own
-    lookup searches the list for every link, which takes minutes on a sheet
-    with Excel's limit of 65,530 links."""
-    by_id = relationships.__dict__.get("_by_id")
-    if by_id is None or len(by_id) != len(relationships.Relationship):
-        by_id = relationships.__dict__["_by_id"] = {r.Id: r for r in relationships.Relationship}
-    return by_id[key]
-
-
-RelationshipList.__getitem__ = find_relationship
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+RELATIONSHIPS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
+RELATIONSHIP_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
 
 
 def hex_text(text):
     return text.encode("utf-8").hex() or "-"
 
 
-workbook = openpyxl.load_workbook(sys.argv[1])
+def sheet_part(archive, index):
+    """The path in the archive of the sheet with the index."""
+    workbook = ElementTree.fromstring(archive.read("xl/workbook.xml"))
+    key = workbook.find(MAIN + "sheets")[index].get(RELATIONSHIP_ID)
+    relationships = ElementTree.fromstring(archive.read("xl/_rels/workbook.xml.rels"))
+    target = next(r.get("Target") for r in relationships.iter(RELATIONSHIPS + "Relationship") if r.get("Id") == key)
+    return target.lstrip("/") if target.startswith("/") else posixpath.join("xl", target)
+
+
+def formulas(path, index):
+    """The formula of every cell that holds one, by (row, column), read from the sheet's XML."""
+    found = {}
+    with zipfile.ZipFile(path) as archive, archive.open(sheet_part(archive, index)) as xml:
+        for _, element in ElementTree.iterparse(xml):
+            if element.tag != MAIN + "c":
+                continue
+            formula = element.find(MAIN + "f")
+            if formula is not None:
+                letters, row = coordinate_from_string(element.get("r"))
+                found[(row, column_index_from_string(letters))] = formula.text or ""
+            element.clear()
+    return found
+
+
+index = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+workbook = openpyxl.load_workbook(sys.argv[1], data_only=True)
 for name in workbook.sheetnames:
     print("sheet", hex_text(name))
-sheet = workbook.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
+sheet = workbook.worksheets[index]
 print("freeze", sheet.freeze_panes or "-")
 print("filter", sheet.auto_filter.ref or "-")
 for dimension in sheet.column_dimensions.values():
     print("width", dimension.min, dimension.max, dimension.width)
+sheet_formulas = formulas(sys.argv[1], index)
 # The cells read from the file (iter_rows would make one for every empty
 # place of the sheet's rectangle as well).
 for (row, column), cell in sorted(sheet._cells.items()):
     if cell.value is None:
         continue
-    link = cell.hyperlink.target if cell.hyperlink else ""
-    print("cell", row, column, cell.data_type, int(bool(cell.font.b)),
-          hex_text(str(cell.value)), hex_text(link or ""))
+    print("cell", row, column, cell.data_type, int(bool(cell.font.b)), hex_text(cell.style),
+          hex_text(str(cell.value)), hex_text(sheet_formulas.get((row, column), "")))
 
 
 def title_text(title):

@@ -56,12 +56,13 @@ WorkbookView ReadWorkbook(const std::filesystem::path& xlsx, int sheet) {
       for (int column = first; column <= last; ++column) view.widths[column] = width;
     } else if (kind == "cell") {
       int row = 0, column = 0, bold = 0;
-      std::string text, link;
+      std::string style, text, formula;
       WorkbookCell cell;
-      lines >> row >> column >> cell.type >> bold >> text >> link;
+      lines >> row >> column >> cell.type >> bold >> style >> text >> formula;
       cell.bold = bold != 0;
+      cell.style = FromHex(style);
       cell.text = FromHex(text);
-      cell.link = FromHex(link);
+      cell.formula = FromHex(formula);
       view.cells[{row, column}] = cell;
     } else if (kind == "chart") {
       WorkbookChart chart;

@@ -12,8 +12,9 @@ namespace kazerune::testing {
 struct WorkbookCell {
   std::string type;  // "s" for text, "n" for a number, ...
   bool bold = false;
-  std::string text;  // the value as text, UTF-8
-  std::string link;  // the hyperlink's target; empty when none
+  std::string style;    // the named style: "Normal", "Hyperlink", ...
+  std::string text;     // the value as text, UTF-8; a formula's value as the file holds it
+  std::string formula;  // as the sheet's XML holds it, without "="; empty when none
 };
 
 // A chart as a spreadsheet library reads it.

@@ -117,7 +117,8 @@ TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
     golden.replace(at, std::string("https://www.wam.go.jp").size(), "https://" + host);
   }
   EXPECT_EQ(ReadFileBytes(path), golden);
-  EXPECT_NE(err.str().find("町: 2  行: 5  失敗したリクエスト: 2 (ページのエラー 2)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("市区町村: 2  行: 5  失敗したリクエスト: 2 (ページのエラー 2)"), std::string::npos)
+      << err.str();
   EXPECT_NE(err.str().find("取得し直した事業所: 0  取得できなかった事業所: 1\n"
                            "取得できなかった事業所が 1 件あります (ページのエラー 1)。"),
             std::string::npos)

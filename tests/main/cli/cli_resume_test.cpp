@@ -127,7 +127,7 @@ TEST_F(CliResumeFixture, KilledRunResumesIntoTheFileOfAnUnbrokenRun) {
   EXPECT_TRUE(ReadFileBytes(output) == unbroken);
   EXPECT_FALSE(ResumeJournalExists(output));
   EXPECT_FALSE(std::filesystem::exists(ResumeJournalPath(output).string() + ".new"));
-  EXPECT_NE(err.str().find("町: 3  行: 5"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("市区町村: 3  行: 5"), std::string::npos) << err.str();
 }
 
 TEST_F(CliResumeFixture, CancelKeepsTheJournalAndSaysHowToGoOn) {
