@@ -118,8 +118,9 @@ bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
 }
 
 // Tries the request again with growing waits while the site seems down, until
-// it answers, the page itself is refused, a stop is requested or the outage
-// outlasts its budget (the site is then given up). The waits are for a site
+// it answers, the page itself is refused, the site is back but the page still
+// fails (an error answer while the light request answers), a stop is
+// requested or the outage outlasts its budget (the site is then given up). The waits are for a site
 // that has answered in this run, if only with an error: one that never did
 // has a setting to fix.
 HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, HttpResult failed) {
@@ -136,7 +137,7 @@ HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, 
     }
     if (!WaitBeforeRetry(FailureOf(failed).cause, std::min(OutageWaitBefore(tryIndex, failed), left))) return failed;
     failed = Try(attempt);
-    if (Answered(failed) || PageRefused(failed)) return failed;
+    if (Answered(failed) || PageRefused(failed) || (failed.arrived && !SiteSeemsDown(failed))) return failed;
   }
 }
 

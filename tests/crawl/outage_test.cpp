@@ -170,6 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
                       OutageCase{"LongerThanALargerBudget", 9, minutes(100), 90, RunOutcome::SiteUnreachable, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A page that fails on its own while the site goes away and comes back: once
+// the site answers again the page is a hole, not an outage that lasts.
+TEST(OutageRunTest, APageThatStillFailsAfterAnOutageIsAHole) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", kMiddlePage, {{.status = 500}});
+  OutageRun run(site);
+  run.downFor = seconds(45);
+  run.clock.onSleep = [&run](milliseconds) {
+    const std::vector<testing::RecordedRequest> requests = run.site.Requests();
+    if (run.downAfter == 0 && !requests.empty() && requests.back().target == kMiddlePage) {
+      run.downAfter = static_cast<int>(requests.size());  // down right after the page's first answer
+    }
+    run.MoveTheOutage();
+  };
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_TRUE(run.cameBack);
+  EXPECT_EQ(result.outcome, RunOutcome::Incomplete);
+  EXPECT_EQ(result.holes.Left(), 1);
+  EXPECT_LT(result.faked, minutes(5));
+}
+
 // A site that never answered is not waited for: its settings need fixing.
 TEST(OutageRunTest, ASiteThatNeverAnsweredEndsWithinAMinute) {
   LoopbackSite site;
