@@ -7,6 +7,7 @@
 
 #include "crawl/detail_pages.h"
 #include "crawl/file_replacement.h"
+#include "crawl/holes.h"
 #include "crawl/row_writer.h"
 #include "crawl/run_context.h"
 #include "crawl/run_journal.h"
@@ -14,6 +15,7 @@
 #include "crawl/show_status.h"
 #include "crawl/site_reachability.h"
 #include "parse/cp932.h"
+#include "parse/file_path.h"
 
 namespace kazerune {
 
@@ -28,8 +30,6 @@ struct CsvPatch {
   std::map<std::uint64_t, std::vector<std::string>> inserted;
 };
 
-bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.state.stopReason; }
-
 std::string UnitCaption(const RunContext& run, const JournalHole& hole) {
   const std::string& unit = run.state.units[hole.unit];
   return unit.substr(unit.find(',') + 1);
@@ -39,8 +39,7 @@ std::string UnitCaption(const RunContext& run, const JournalHole& hole) {
 // the run's last failed request.
 std::string CauseOfNewFailure(const RunContext& run) {
   if (!run.state.unitHoles.empty()) return run.state.unitHoles.front().cause;
-  const std::optional<RequestFailure> failure = run.site.LastFailure();
-  return std::string(CauseName(failure ? failure->cause : FailureCause::Other));
+  return LastFailureCause(run);
 }
 
 // The facility's row once both its pages arrive.
@@ -144,7 +143,7 @@ void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch) {
       }
     }
     out.flush();
-    if (in.bad() || !out) throw std::runtime_error("CSVファイルに書き込めません: " + csvFile.string());
+    if (in.bad() || !out) throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(csvFile));
   });
 }
 

@@ -6,16 +6,11 @@ namespace kazerune {
 
 namespace {
 
-std::string LastCause(const RunContext& run) {
-  const std::optional<RequestFailure> failure = run.site.LastFailure();
-  return std::string(CauseName(failure ? failure->cause : FailureCause::Other));
-}
-
 void Record(RunContext& run, std::uint64_t row, std::string url) {
   if (run.stop.Requested()) return;
   RunState& state = run.state;
   const std::string date = url.empty() ? std::string() : state.newInfoDate;
-  state.unitHoles.push_back({state.unitIndex, row, std::move(url), date, LastCause(run)});
+  state.unitHoles.push_back({state.unitIndex, row, std::move(url), date, LastFailureCause(run)});
 }
 
 }  // namespace
@@ -25,5 +20,10 @@ void RecordFacilityHole(RunContext& run) {
 }
 
 void RecordUnitHole(RunContext& run) { Record(run, static_cast<std::uint64_t>(run.flags.rowCount), std::string()); }
+
+std::string LastFailureCause(const RunContext& run) {
+  const std::optional<RequestFailure> failure = run.site.LastFailure();
+  return std::string(CauseName(failure ? failure->cause : FailureCause::Other));
+}
 
 }  // namespace kazerune

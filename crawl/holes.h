@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kazerune {
 
 struct RunContext;
@@ -12,5 +14,9 @@ struct RunContext;
 // Nothing is recorded once a stop was requested.
 void RecordFacilityHole(RunContext& run);
 void RecordUnitHole(RunContext& run);
+
+// The name of the cause of the run's last failed request ("その他" when none
+// is known), as a hole records it.
+std::string LastFailureCause(const RunContext& run);
 
 }  // namespace kazerune

@@ -68,17 +68,16 @@ class ChangeWorkbook : public ChangeOutput {
  public:
   ChangeWorkbook(const std::filesystem::path& file, const std::filesystem::path& target)
       : target_(target),
+        where_(Utf8Path(target)),
         workbook_(NewWorkbook(file, target)),
         sheet_(workbook_.get(), kChangesSheetName, kChangeColumns) {
-    const ChangeRow header = ChangeHeader();
-    sheet_.WriteHeader({header.begin(), header.end()});
+    sheet_.WriteHeader({header_.begin(), header_.end()});
   }
   void Write(const ChangeRow& sjisRow) override {
     ++rows_;
-    const ChangeRow header = ChangeHeader();
     for (int column = 0; column < kChangeColumns; ++column) {
       if (sjisRow[column].empty()) continue;
-      sheet_.WriteText(rows_, column, FromShiftJis(sjisRow[column]), nullptr, header[column], Utf8Path(target_));
+      sheet_.WriteText(rows_, column, FromShiftJis(sjisRow[column]), nullptr, header_[column], where_);
     }
   }
   void Close() override {
@@ -88,6 +87,8 @@ class ChangeWorkbook : public ChangeOutput {
 
  private:
   std::filesystem::path target_;
+  std::string where_;  // the workbook's name in messages
+  const ChangeRow header_ = ChangeHeader();
   WorkbookPtr workbook_;
   TextSheet sheet_;
   int rows_ = 0;
@@ -118,7 +119,7 @@ ChangeRow FacilityRow(const char* kind, const FacilityFields& fields) {
 class ListComparison {
  public:
   ListComparison(const std::filesystem::path& older, const std::filesystem::path& newer)
-      : newerPath_(newer), newer_(newer), newerIndex_(newer_) {
+      : newer_(newer), newerIndex_(newer_) {
     FacilityFields fields;
     while (newer_.Next(fields)) {
       if (!newerIndex_.Add(fields)) ++counts_.duplicates;
@@ -176,17 +177,12 @@ class ListComparison {
   }
 
   void WriteAdded(ChangeOutput& output) {
-    ListFile again(newerPath_);
-    FacilityFields fields;
-    while (again.Next(fields)) {
-      const ListKeyIndex::Entry* entry = newerIndex_.EntryOfRow(fields, again.RowOffset());
-      if (entry == nullptr || entry->matched) continue;
-      output.Write(FacilityRow(kAddedKind, fields));
+    newerIndex_.ForEachUnmatchedRow([&](const FacilityFields& added) {
+      output.Write(FacilityRow(kAddedKind, added));
       ++counts_.added;
-    }
+    });
   }
 
-  std::filesystem::path newerPath_;
   ListFile newer_;
   ListKeyIndex newerIndex_;
   std::optional<ListFile> older_;

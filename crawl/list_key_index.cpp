@@ -40,4 +40,13 @@ ListKeyIndex::Entry* ListKeyIndex::EntryOfRow(const FacilityFields& fields, std:
   return nullptr;
 }
 
+void ListKeyIndex::ForEachUnmatchedRow(const std::function<void(const FacilityFields&)>& visit) {
+  ListFile again(file_.Path());
+  FacilityFields fields;
+  while (again.Next(fields)) {
+    const Entry* entry = EntryOfRow(fields, again.RowOffset());
+    if (entry != nullptr && !entry->matched) visit(fields);
+  }
+}
+
 }  // namespace kazerune

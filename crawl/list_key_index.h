@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -34,11 +35,15 @@ class ListKeyIndex {
   // The entry of the key, with its row read into `row`; nullptr when no row
   // has the key.
   Entry* Find(std::string_view key, FacilityFields& row);
+  // Calls `visit` with every row, in file order, that is the first of its key
+  // and not matched, read from the file anew.
+  void ForEachUnmatchedRow(const std::function<void(const FacilityFields&)>& visit);
+
+ private:
   // The entry of the row read from `offset` of the file (by this or another
   // reader of it), when it is the first of its key; nullptr for a later row.
   Entry* EntryOfRow(const FacilityFields& fields, std::uint64_t offset);
 
- private:
   std::unordered_multimap<std::uint64_t, Entry> entries_;
   ListFile& file_;
   FacilityFields scratch_;

@@ -20,8 +20,7 @@ void WriteRow(CsvFile& out, const FacilityFields& fields) {
 // their index, never held.
 class ListMerge {
  public:
-  ListMerge(const std::filesystem::path& base, const std::filesystem::path& newer)
-      : newerPath_(newer), newer_(newer), index_(newer_) {
+  ListMerge(const std::filesystem::path& base, const std::filesystem::path& newer) : newer_(newer), index_(newer_) {
     FacilityFields fields;
     while (newer_.Next(fields)) index_.Add(fields);
     base_.emplace(base);
@@ -44,19 +43,15 @@ class ListMerge {
       }
     }
     base_.reset();  // closed before the output takes its place, which may be its name
-    ListFile again(newerPath_);
-    while (again.Next(fields)) {
-      const ListKeyIndex::Entry* entry = index_.EntryOfRow(fields, again.RowOffset());
-      if (entry == nullptr || entry->matched) continue;
-      WriteRow(file, fields);
+    index_.ForEachUnmatchedRow([&](const FacilityFields& added) {
+      WriteRow(file, added);
       ++counts_.added;
-    }
+    });
     file.Close();
     return counts_;
   }
 
  private:
-  std::filesystem::path newerPath_;
   ListFile newer_;
   ListKeyIndex index_;
   std::optional<ListFile> base_;

@@ -54,7 +54,7 @@ void RunJournal::HolesPatched(std::vector<JournalHole> left) {
   const std::uintmax_t length = std::filesystem::file_size(path, error);
   Sha256Digest digest;  // the file changed before the bytes digested so far
   if (error || !digest.AddFileUpTo(path, length)) {
-    throw std::runtime_error("CSVファイルを読み返せません: " + path.string());
+    throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(path));
   }
   journal_.holes = std::move(left);
   journal_.done = finished_;

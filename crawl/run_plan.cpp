@@ -23,10 +23,6 @@ std::vector<std::string> RunUnits(RunContext& run) {
   return towns;
 }
 
-// Whether the run goes on: no stop was asked for and it has not given up on
-// the site.
-bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.state.stopReason; }
-
 // Searches one unit (a line without a comma is passed over); true when the
 // unit is finished and the run goes on.
 bool SearchUnit(RunContext& run, const std::string& unit) {
@@ -68,6 +64,8 @@ void SearchUnits(RunContext& run, RunJournal& journal) {
 }
 
 }  // namespace
+
+bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.state.stopReason; }
 
 void SearchUnitOnly(RunContext& run, const std::string& unit) {
   const std::size_t comma = unit.find(',');

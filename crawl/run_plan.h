@@ -14,6 +14,9 @@ struct RunContext;
 // mode). The CSV file is closed on every path.
 void RunPlan(RunContext& run);
 
+// Whether the run goes on: no stop was requested and the site was not given up.
+bool RunGoesOn(const RunContext& run);
+
 // Searches one unit, "CityID,caption" (or "number,name" of a prefecture in
 // new-information mode), writing its rows.
 void SearchUnitOnly(RunContext& run, const std::string& unit);

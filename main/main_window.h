@@ -167,6 +167,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void SetMenuEnabled(bool enabled);
   std::optional<QString> ChooseFileToRead(const QString& title);
   bool ListCommandSucceeded(const std::function<void()>& command);
+  void ShowListCommandSummary(const std::function<std::string()>& command, const QString& done, const QString& caption);
   void SetTabOrder();
   void ConnectHandlers();
   void Initialize();

@@ -98,6 +98,16 @@ bool MainWindow::ListCommandSucceeded(const std::function<void()>& command) {
   }
 }
 
+// Runs a list command of the menu and shows its summary, one count a line,
+// under the text and caption given; an error is shown instead.
+void MainWindow::ShowListCommandSummary(const std::function<std::string()>& command, const QString& done,
+                                        const QString& caption) {
+  std::string summary;
+  if (ListCommandSucceeded([&] { summary = command(); })) {
+    Tell(done, caption, MsgOk | MsgIconInformation, SummaryLines(summary));
+  }
+}
+
 void MainWindow::ConvertToWorkbookClicked() {
   const std::optional<QString> csv =
       ChooseFileToRead(QStringLiteral("Excel ブックにする CSV ファイルを選んでください"));
@@ -106,13 +116,9 @@ void MainWindow::ConvertToWorkbookClicked() {
       services_.saveDialog.Execute(this, {QStringLiteral("Excel ブックの保存先を指定してください"),
                                           QString::fromUtf8(kWorkbookFilter), WorkbookBeside(*csv)});
   if (!xlsx) return;
-  std::string summary;
-  if (!ListCommandSucceeded(
-          [&] { summary = WorkbookSummary(WriteListWorkbook(LocalPath(*csv), LocalPath(*xlsx)), LocalPath(*xlsx)); })) {
-    return;
-  }
-  Tell(QStringLiteral("Excel ブックを作成しました。"), QStringLiteral("Excel ブックに変換"), MsgOk | MsgIconInformation,
-       SummaryLines(summary));
+  ShowListCommandSummary(
+      [&] { return WorkbookSummary(WriteListWorkbook(LocalPath(*csv), LocalPath(*xlsx)), LocalPath(*xlsx)); },
+      QStringLiteral("Excel ブックを作成しました。"), QStringLiteral("Excel ブックに変換"));
 }
 
 void MainWindow::MergeNewInfoClicked() {
@@ -123,13 +129,9 @@ void MainWindow::MergeNewInfoClicked() {
   const std::optional<QString> out = services_.saveDialog.Execute(
       this, {QStringLiteral("反映した一覧の保存先を指定してください"), QString::fromUtf8(kCsvFilter), *base});
   if (!out) return;
-  std::string summary;
-  if (!ListCommandSucceeded(
-          [&] { summary = MergeSummary(MergeListFiles(LocalPath(*base), LocalPath(*newer), LocalPath(*out))); })) {
-    return;
-  }
-  Tell(QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"),
-       MsgOk | MsgIconInformation, SummaryLines(summary));
+  ShowListCommandSummary(
+      [&] { return MergeSummary(MergeListFiles(LocalPath(*base), LocalPath(*newer), LocalPath(*out))); },
+      QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"));
 }
 
 // The workbook of a run that wrote rows, beside its CSV file; a failure is
@@ -153,13 +155,9 @@ void MainWindow::CompareListsClicked() {
              QString::fromUtf8(kCsvFilter) + QLatin1Char('|') + QString::fromUtf8(kWorkbookFilter),
              QStringLiteral("変更点.csv")});
   if (!out) return;
-  std::string summary;
-  if (!ListCommandSucceeded(
-          [&] { summary = ChangeSummary(CompareListFiles(LocalPath(*older), LocalPath(*newer), LocalPath(*out))); })) {
-    return;
-  }
-  Tell(QStringLiteral("2 つの一覧を比べました。"), QStringLiteral("2 つの一覧を比べる"), MsgOk | MsgIconInformation,
-       SummaryLines(summary));
+  ShowListCommandSummary(
+      [&] { return ChangeSummary(CompareListFiles(LocalPath(*older), LocalPath(*newer), LocalPath(*out))); },
+      QStringLiteral("2 つの一覧を比べました。"), QStringLiteral("2 つの一覧を比べる"));
 }
 
 void MainWindow::QuitClicked() { close(); }

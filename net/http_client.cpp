@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "net/proxy_choice.h"
 #include "net/trust_store.h"
@@ -294,7 +294,7 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
         .Set(CURLOPT_POSTFIELDS, postBody->data())
         .Set(CURLOPT_HTTPHEADER, postHeaders);
   } else {
-    // "": direct, whatever the environment says.
+    // The site's Proxy setting; "": direct, whatever the environment says.
     options.Set(CURLOPT_HTTPGET, 1L).Set(CURLOPT_PROXY, settings.pageProxy.c_str()).Set(CURLOPT_NOPROXY, "");
   }
   return options.Result();

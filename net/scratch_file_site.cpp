@@ -120,9 +120,9 @@ bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
 // Tries the request again with growing waits while the site seems down, until
 // it answers, the page itself is refused, the site is back but the page still
 // fails (an error answer while the light request answers), a stop is
-// requested or the outage outlasts its budget (the site is then given up). The waits are for a site
-// that has answered in this run, if only with an error: one that never did
-// has a setting to fix.
+// requested or the outage outlasts its budget (the site is then given up).
+// The waits are for a site that has answered in this run, if only with an
+// error: one that never did has a setting to fix.
 HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, HttpResult failed) {
   const std::chrono::minutes budget(client_.Config().outageMinutes);
   if (probeUrl_.empty() || !siteAnswered_ || outlasted_ || Stopped() || !SiteSeemsDown(failed)) {

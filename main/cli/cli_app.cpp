@@ -20,10 +20,10 @@
 #include "net/http_client.h"
 #include "net/output_lock.h"
 #include "net/program_files.h"
+#include "net/program_folder.h"
 #include "net/request_failure.h"
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
-#include "net/program_folder.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -40,7 +40,8 @@ std::filesystem::path DbFolder(const CliOptions& options, const std::filesystem:
   return options.dbDir ? PathFromUtf8(*options.dbDir) : programFolder / kDataFolderName;
 }
 
-// The site settings of the settings file, overridden by the options.
+// The site settings of the settings file, overridden by the options; a
+// setting of the file that is refused is a mistake of the user's too.
 SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
   SiteConfig config;
   try {
@@ -64,16 +65,6 @@ SiteConfig SiteSettings(const CliOptions& options, const std::filesystem::path& 
     config.outageMinutes = *minutes;
   }
   return config;
-}
-
-// The site settings; a setting of the settings file that is refused is a
-// mistake of the user's too.
-SiteConfig CheckedSiteSettings(const CliOptions& options, const std::filesystem::path& programFolder) {
-  try {
-    return SiteSettings(options, programFolder);
-  } catch (const BadSiteSetting& error) {
-    throw BadArguments(error.what());
-  }
 }
 
 std::vector<bool> CheckedServices(const std::vector<std::string>& codes) {
@@ -222,7 +213,7 @@ std::unique_ptr<OutputLock> LockOutput(const CliOptions& options) {
 }
 
 int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
   std::unique_ptr<OutputLock> outputLock = LockOutput(options);
   HttpClient client(config);
   // Before the earlier file goes: a data folder without room for the
@@ -251,7 +242,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
 }
 
 int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, AreaDatabase& database) {
-  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   RefreshProgress progress(environment.err);
@@ -266,7 +257,7 @@ int RefreshAreas(const CliOptions& options, const CliEnvironment& environment, A
 }
 
 int CheckSite(const CliOptions& options, const CliEnvironment& environment) {
-  const SiteConfig config = CheckedSiteSettings(options, environment.programFolder);
+  const SiteConfig config = SiteSettings(options, environment.programFolder);
   HttpClient client(config);
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
   return PrintSiteCheck(site, config, options.town, environment.out);
