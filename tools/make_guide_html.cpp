@@ -1,11 +1,14 @@
 // Build-time generator of the user guide as one HTML page: the Markdown of
-// docs/guide-ja.md rendered by cmark, its headings given the anchors that
-// its table of contents links to, and its pictures embedded as data: URIs.
-// Fails when a link inside the page has no heading or a picture is missing.
+// docs/guide-ja.md rendered by cmark-gfm with its tables, Japanese lines
+// joined without the space a line break would become, its headings given the
+// anchors that its table of contents links to, and its pictures embedded as
+// data: URIs. Fails when a link inside the page has no heading, a picture is
+// missing or a table is left as text.
 //
 // make_guide_html GUIDE.md OUTPUT.html
 
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,84 @@ bool LeftOut(char32_t point) {
   if (point == 0x30FB) return true;  // ・
   return (point >= 0xFF01 && point <= 0xFF0F) || (point >= 0xFF1A && point <= 0xFF20) ||
          (point >= 0xFF3B && point <= 0xFF40) || (point >= 0xFF5B && point <= 0xFF65);
+}
+
+// Letters written without spaces between them: kana, kanji and the
+// full-width forms.
+bool IsWide(char32_t point) { return point >= 0x3000 && point <= 0xFFEF; }
+
+// The text a node begins (or ends) with, looking into its children.
+const char* EdgeText(cmark_node* node, bool last) {
+  while (node && cmark_node_get_type(node) != CMARK_NODE_TEXT && cmark_node_get_type(node) != CMARK_NODE_CODE) {
+    node = last ? cmark_node_last_child(node) : cmark_node_first_child(node);
+  }
+  return node ? cmark_node_get_literal(node) : nullptr;
+}
+
+bool EndsWide(cmark_node* node) {
+  const char* text = EdgeText(node, true);
+  if (!text || !*text) return false;
+  const std::string literal = text;
+  std::size_t start = literal.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(literal[start]) & 0xC0) == 0x80) --start;
+  return IsWide(NextCodePoint(literal, start));
+}
+
+bool StartsWide(cmark_node* node) {
+  const char* text = EdgeText(node, false);
+  if (!text || !*text) return false;
+  std::size_t at = 0;
+  return IsWide(NextCodePoint(text, at));
+}
+
+// A line break inside a paragraph becomes a space in the browser; between two
+// Japanese letters that space is wrong, so such breaks are dropped.
+void JoinJapaneseLines(cmark_node* document) {
+  std::vector<cmark_node*> breaks;
+  cmark_iter* iter = cmark_iter_new(document);
+  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_SOFTBREAK &&
+        EndsWide(cmark_node_previous(node)) && StartsWide(cmark_node_next(node))) {
+      breaks.push_back(node);
+    }
+  }
+  cmark_iter_free(iter);
+  for (cmark_node* node : breaks) cmark_node_free(node);
+}
+
+// A paragraph that begins with "|" is a table the parser did not take.
+void CheckNoTableLeftAsText(cmark_node* document) {
+  cmark_iter* iter = cmark_iter_new(document);
+  int line = 0;
+  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    const char* text = nullptr;
+    if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH &&
+        (text = EdgeText(node, false)) && text[0] == '|') {
+      line = cmark_node_get_start_line(node);
+      break;
+    }
+  }
+  cmark_iter_free(iter);
+  if (line) throw std::runtime_error("a table left as text at line " + std::to_string(line));
+}
+
+// The guide's Markdown as HTML, with its tables.
+std::string RenderMarkdown(const std::string& markdown) {
+  cmark_gfm_core_extensions_ensure_registered();
+  const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),
+                                                                           &cmark_parser_free);
+  cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension("table"));
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(cmark_parser_finish(parser.get()),
+                                                                         &cmark_node_free);
+  CheckNoTableLeftAsText(document.get());
+  JoinJapaneseLines(document.get());
+  const std::unique_ptr<char, decltype(&std::free)> html(
+      cmark_render_html(document.get(), CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser.get())),
+      &std::free);
+  return html.get();
 }
 
 std::string DecodeEntities(std::string text) {
@@ -172,9 +254,7 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path guide = argv[1];
     const std::string markdown = ReadFile(guide);
-    const std::unique_ptr<char, decltype(&std::free)> rendered(
-        cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), &std::free);
-    std::string body = rendered.get();
+    std::string body = RenderMarkdown(markdown);
     const std::set<std::string> anchors = AddHeadingIds(body);
     CheckLinks(body, anchors);
     EmbedPictures(body, guide.parent_path());

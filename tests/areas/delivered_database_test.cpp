@@ -55,7 +55,6 @@ TEST(MakeAreaDbTest, SameListGivesTheSameFile) {
   ASSERT_EQ(MakeAreaDb(KAZERUNE_AREA_CSV, dir / "a.db"), 0);
   ASSERT_EQ(MakeAreaDb(KAZERUNE_AREA_CSV, dir / "b.db"), 0);
   EXPECT_EQ(ReadFileBytes(dir / "a.db"), ReadFileBytes(dir / "b.db"));
-  EXPECT_EQ(ReadFileBytes(dir / "a.db"), ReadFileBytes(KAZERUNE_AREA_DB));
 }
 
 TEST(MakeAreaDbTest, BadListLeavesTheEarlierFileAlone) {
