@@ -9,8 +9,13 @@ endif()
 install(FILES ${KAZERUNE_AREA_DB} DESTINATION db)
 install(FILES ${KAZERUNE_GUIDE_HTML} DESTINATION .)
 
-if(NOT WIN32)
-  install(TARGETS kazerune kazerune-cli RUNTIME DESTINATION .)
+# A cross build from Linux (scripts/package-windows.sh) gathers the libraries
+# itself, by what the executables import.
+if(NOT WIN32 OR CMAKE_CROSSCOMPILING)
+  install(TARGETS kazerune-cli RUNTIME DESTINATION .)
+  if(TARGET kazerune)
+    install(TARGETS kazerune RUNTIME DESTINATION .)
+  endif()
   return()
 endif()
 

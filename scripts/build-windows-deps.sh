@@ -5,8 +5,8 @@
 #
 #   scripts/build-windows-deps.sh [LIBRARY...]
 #
-# LIBRARY is any of openssl, curl, sqlite3, libxlsxwriter and qt6-base (all of
-# them when none is named; curl needs openssl). Each is installed into a folder
+# LIBRARY is any of openssl, curl, sqlite3, libxlsxwriter, cli11 and qt6-base
+# (all of them when none is named; curl needs openssl). Each is installed into a folder
 # of its own under the cache folder (outside the clone:
 # $KAZERUNE_WINDOWS_DEPS_DIR, by default ~/.cache/kazerune-windows), named by
 # the library and its Debian version, and a folder that holds a finished build
@@ -35,20 +35,30 @@ add_source_lines() {
   $sudo apt-get update -qq
 }
 
-# Unpacks the source package into $cache/src/NAME-VERSION (once) and prints
-# that folder.
+# Fetches NAME's source package, the newest version the mirror serves,
+# records that version and unpacks it into $cache/src/NAME-VERSION (once);
+# prints that folder.
 unpack_source() {
-  local name="$1" version="$2"
-  local folder="$cache/src/$name-$version"
-  if [ ! -f "$folder/.unpacked" ]; then
-    rm -rf "$folder" "$cache/src/download-$name"
-    mkdir -p "$cache/src/download-$name"
-    (cd "$cache/src/download-$name" && apt-get source -qq --download-only "$name=$version" >/dev/null &&
-       dpkg-source --no-check -x ./*.dsc "$folder" >/dev/null)
-    rm -rf "$cache/src/download-$name"
-    touch "$folder/.unpacked"
-  fi
-  echo "$folder"
+  local name="$1" version download="$cache/src/download-$1"
+  for version in $(source_versions "$name"); do
+    local folder="$cache/src/$name-$version"
+    if [ ! -f "$folder/.unpacked" ]; then
+      rm -rf "$folder" "$download"
+      mkdir -p "$download"
+      (cd "$download" && apt-get source -qq -o APT::Sandbox::User=root --download-only "$name=$version") >&2 ||
+        { echo "$name $version: not served, trying an older version" >&2; continue; }
+      dpkg-source --no-check -x "$download"/*.dsc "$folder" >&2 || return 1
+      # dpkg-source leaves a copy of the upstream tarballs beside the folder.
+      rm -rf "$download" "$cache/src/${name}_"*
+      touch "$folder/.unpacked"
+    fi
+    echo "$version" >"$cache/src/$name.version"
+    echo "$folder"
+    return 0
+  done
+  rm -rf "$download"
+  echo "$name: no version of its source package could be fetched" >&2
+  return 1
 }
 
 multiarch="$(gcc -print-multiarch)"
@@ -56,7 +66,7 @@ toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" -
 
 build_openssl() { # source prefix
   (cd "$1" && ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- --prefix="$2" --libdir=lib \
-     shared no-tests no-docs no-legacy no-engine no-module &&
+     shared no-tests no-legacy no-engine no-module &&
      make -j"$jobs" build_sw && make install_sw)
 }
 
@@ -69,12 +79,13 @@ build_curl() {
     cmake --build "$1/build-windows" -j"$jobs" && cmake --install "$1/build-windows"
 }
 
-# Debian's tree of SQLite makes the one-file amalgamation with tclsh on this
-# machine; the library is that file compiled into sqlite3.dll.
+# Debian's tree of SQLite makes the one-file amalgamation with tclsh and the
+# compiler of this machine (the file is the same for every system); the
+# library is that file compiled for Windows into sqlite3.dll.
 build_sqlite3() {
   local build="$1/build-windows"
   mkdir -p "$build" "$2/bin" "$2/lib" "$2/include" &&
-    (cd "$build" && ../configure --host=x86_64-w64-mingw32 && make sqlite3.c) &&
+    (cd "$build" && ../configure && make sqlite3.c) &&
     x86_64-w64-mingw32-gcc-posix -O2 -shared -DSQLITE_API='__declspec(dllexport)' -DSQLITE_THREADSAFE=1 \
       -o "$2/bin/sqlite3.dll" "$build/sqlite3.c" -Wl,--out-implib,"$2/lib/libsqlite3.dll.a" &&
     cp "$build/sqlite3.h" "$2/include/"
@@ -84,6 +95,13 @@ build_libxlsxwriter() {
   cmake -S "$1" -B "$1/build-windows" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=ON \
     -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF &&
     cmake --build "$1/build-windows" -j"$jobs" && cmake --install "$1/build-windows"
+}
+
+# Headers only, installed with their CMake package.
+build_cli11() {
+  cmake -S "$1" -B "$1/build-windows" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$2" \
+    -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF -DCLI11_PRECOMPILED=OFF &&
+    cmake --build "$1/build-windows" && cmake --install "$1/build-windows"
 }
 
 # Only what the window needs: Core, Gui, Widgets and Test with the Windows
@@ -103,7 +121,7 @@ build_qt6-base() {
 }
 
 libraries=("$@")
-[ ${#libraries[@]} -eq 0 ] && libraries=(openssl curl sqlite3 libxlsxwriter qt6-base)
+[ ${#libraries[@]} -eq 0 ] && libraries=("${windows_libraries[@]}")
 mkdir -p "$cache/src" "$cache/logs"
 add_source_lines
 failed=()
@@ -115,11 +133,10 @@ for name in "${libraries[@]}"; do
     continue
   fi
   started=$SECONDS
-  log="$cache/logs/$(basename "$prefix").log"
-  echo "$name: building $(basename "$prefix") (log: $log)"
-  rm -rf "$prefix"
-  if source_folder="$(unpack_source "$name" "$(version_of "$name")")" &&
-     "build_$name" "$source_folder" "$prefix" >"$log" 2>&1; then
+  log="$cache/logs/$name.log"
+  if source_folder="$(unpack_source "$name" 2>"$log")" && prefix="$(prefix_of "$name")" &&
+     echo "$name: building $(basename "$prefix") (log: $log)" && rm -rf "$prefix" &&
+     "build_$name" "$source_folder" "$prefix" >>"$log" 2>&1; then
     touch "$prefix/.complete"
     rm -rf "$source_folder"
     echo "$name: built in $((SECONDS - started)) s"

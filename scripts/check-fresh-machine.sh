@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh Debian 12 machine: a minimal root
+# Runs the README's commands on a fresh Debian 12 machine: a minimal root
 # made with mmdebstrap (--variant=apt, from this machine's apt sources), the
 # committed HEAD cloned into it, and scripts/test.sh run inside it through
-# chroot with /proc, /sys and /dev bound. A package that this machine has
-# from earlier work but the install step lacks fails here, with the
-# command's own output. Everything is unmounted and removed on every exit.
+# chroot with /proc, /sys and /dev bound; then scripts/run.sh on a virtual
+# screen (xvfb-run), which must still show the window after 30 s. A package
+# that this machine has from earlier work but the install step lacks fails
+# here, with the command's own output. Everything is unmounted and removed on
+# every exit.
 #
 # This machine's compiler cache (ccache) is lent to the root, so a run with
 # warm caches compiles little; the packages and the build are the root's own.
@@ -53,8 +55,19 @@ if command -v ccache >/dev/null; then
   environment+=(CCACHE_DIR=/ccache CCACHE_COMPILERCHECK=content)
 fi
 
+in_root() { chroot "$fresh" /usr/bin/env -i "${environment[@]}" bash -c "cd /src/kazerune && $1"; }
 status=0
-chroot "$fresh" /usr/bin/env -i "${environment[@]}" bash -c 'cd /src/kazerune && scripts/test.sh' || status=$?
+in_root scripts/test.sh || status=$?
+tested=$SECONDS
 echo "check-fresh-machine: root made in $((made - started)) s, scripts/test.sh $([ $status -eq 0 ] && echo passed ||
-  echo "FAILED (exit $status)") in $((SECONDS - made)) s"
-exit "$status"
+  echo "FAILED (exit $status)") in $((tested - made)) s"
+[ "$status" -eq 0 ] || exit "$status"
+
+# The window stays up until timeout ends it (124); anything else is a failure.
+window=0
+in_root "xvfb-run -a timeout 30 scripts/run.sh" || window=$?
+if [ "$window" -ne 124 ]; then
+  echo "check-fresh-machine: scripts/run.sh did not keep the window open (exit $window)" >&2
+  exit 1
+fi
+echo "check-fresh-machine: scripts/run.sh showed the window (ended after 30 s)"

@@ -29,18 +29,8 @@ cmake -S "$root/tests/windows" -B "$build" -G Ninja "${launcher[@]}" \
 cmake --build "$build"
 built=$SECONDS
 
-# Wine takes its code pages from the locale: ja_JP.UTF-8, made for this
-# build folder alone when the system has not generated it.
-locale="ja_JP.UTF-8"
-japanese=(env LANG="$locale" LC_ALL="$locale")
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
-  [ -d "$build/locale/$locale" ] || { mkdir -p "$build/locale" && localedef -i ja_JP -f UTF-8 "$build/locale/$locale"; }
-  japanese+=(LOCPATH="$build/locale")
-fi
-export WINEPREFIX="$build/wine" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko is needed, and Wine is not to ask for them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || "${japanese[@]}" wineboot --init >/dev/null 2>&1
+source "$root/scripts/wine-japanese.sh"
+use_japanese_wine "$build"
 
 status=0
 "${japanese[@]}" wine "$build/windows_tests.exe" --gtest_brief=1 "$@" || status=$?

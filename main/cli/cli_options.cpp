@@ -101,6 +101,7 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.get_formatter()->column_width(34);
   app.option_defaults()->group("オプション");
   app.set_help_flag("-h,--help", "この説明を表示して終了します");
+  app.set_version_flag("--version", "kazerune-cli " KAZERUNE_VERSION, "バージョンを表示して終了します");
   app.footer(std::string(kFooter) + "\n" + kResumeNote + "\n" + OutageAndContinueNote());
 
   app.add_option("--out", options.out, "出力するファイル (既にあれば置き換えます)")->type_name("FILE");
@@ -167,6 +168,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     return CliExit{app.help(), 0};
+  } catch (const CLI::CallForVersion& version) {
+    return CliExit{std::string(version.what()) + "\n", 0};
   } catch (const CLI::ParseError& error) {
     return CliExit{ParseErrorText(error), 2};
   }

@@ -188,5 +188,13 @@ TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   EXPECT_NE(help.text.find("6 公表サイトのページを読み取れない"), std::string::npos);
 }
 
+// The version the window's バージョン情報 shows too.
+TEST(CliOptionsTest, VersionIsTheProjectsVersion) {
+  const auto result = Parse({"--version"});
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  EXPECT_EQ(std::get<CliExit>(result).text, "kazerune-cli " KAZERUNE_VERSION "\n");
+  EXPECT_EQ(std::get<CliExit>(result).code, 0);
+}
+
 }  // namespace
 }  // namespace kazerune

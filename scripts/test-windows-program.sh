@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Runs the Windows program as its users get it, under Wine with a Japanese
+# system locale (code page 932), from its unzipped folder, against the
+# fixture site over HTTPS (its certificate authority in CaFile=), and checks
+# it against the Linux build of the same commit:
+#
+#   scripts/test-windows-program.sh
+#
+# The command line: a run's CSV byte-identical to the Linux one (Japanese
+# folder and file names), a run killed and resumed giving the same bytes,
+# --xlsx, --merge and --changes on Japanese paths, a wrong host, a closed
+# port and an untrusted certificate with their Japanese messages and exit
+# codes, an unwritable program folder and an output path longer than 260
+# characters. The window (when the Qt build of scripts/build-windows-deps.sh
+# is in its cache; said when it is not): kazerune.exe opens on a virtual
+# screen, a picture of it is saved in build-windows-program/, and a run of two
+# towns started from the keyboard gives the same CSV.
+#
+# Prints one line per check and "N passed, M failed" at the end; exits 1 when
+# a check failed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/windows-deps-common.sh"
+source "$root/scripts/wine-japanese.sh"
+"$root/scripts/setup-deps.sh" wine wine64 locales unzip xvfb xauth x11-utils xdotool imagemagick \
+  fonts-ipafont-gothic g++-mingw-w64-x86-64-posix
+
+with_window=0
+[ -f "$(prefix_of qt6-base)/.complete" ] && with_window=1
+package_options=()
+((with_window)) || package_options=(--cli-only)
+folder="$("$root/scripts/package-windows.sh" "${package_options[@]}" | tail -n 1)"
+build="$(dirname "$folder")"
+KAZERUNE_BUILD_TARGETS="kazerune-cli fixture_site kazerune_area_db" "$root/scripts/build.sh" >/dev/null
+linux_bin="${KAZERUNE_BUILD_DIR:-$root/build}/bin"
+
+work="$(mktemp -d)"
+site=""
+screen=""
+cleanup() {
+  [ -n "$site" ] && kill "$site" 2>/dev/null
+  [ -n "$screen" ] && kill "$screen" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  chattr -R -i "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+use_japanese_wine "$build"
+
+passed=0
+failed=0
+check() { # NAME COMMAND...: one line, ok or FAILED
+  if "${@:2}"; then
+    echo "ok      $1"
+    passed=$((passed + 1))
+  else
+    echo "FAILED  $1"
+    failed=$((failed + 1))
+  fi
+}
+
+# The fixture site, and two program folders whose db/zrk.ini reach it: the
+# Linux build's and the Windows one as unzipped (or copied, without the ZIP).
+"$linux_bin/fixture_site" "$work" >"$work/site.ini" 2>"$work/site.log" &
+site=$!
+for _ in $(seq 100); do [ "$(wc -l <"$work/site.ini")" -ge 3 ] && break; sleep 0.1; done
+settings() {
+  echo "[Site]"
+  grep -v '^CaFile=' "$work/site.ini"
+  echo "CaFile=ca.pem"
+  echo "PauseMs=0"
+}
+mkdir -p "$work/linux/db"
+cp "$linux_bin/kazerune-cli" "$work/linux/"
+cp "$linux_bin/db/zrk_data.db" "$work/ca.pem" "$work/linux/db/"
+settings >"$work/linux/db/zrk.ini"
+windows="$work/Kazerune"
+zip_file="$root/dist/$(basename "$folder").zip"
+if ((with_window)); then
+  unzip -q "$zip_file" -d "$work" && mv "$work/$(basename "$folder")" "$windows"
+else
+  cp -r "$folder" "$windows"
+fi
+cp "$work/ca.pem" "$windows/db/"
+settings >"$windows/db/zrk.ini"
+
+selection=(--prefecture 13 --cities 千代田区,港区)
+out="$work/出力 フォルダ"
+mkdir -p "$out"
+windows_path() { winepath -w "$1" 2>/dev/null; }
+linux_cli() { "$work/linux/kazerune-cli" "$@"; }
+windows_cli() { "${japanese[@]}" wine "$windows/kazerune-cli.exe" "$@"; }
+same_files() { cmp -s "$1" "$2"; }
+
+linux_cli --out "$work/linux.csv" "${selection[@]}" 2>"$work/linux.log"
+windows_status=0
+windows_cli --out "$(windows_path "$out/障害者福祉施設一覧.csv")" "${selection[@]}" 2>"$work/windows.log" ||
+  windows_status=$?
+check "a run of 2 towns ends with 0 (got $windows_status)" test "$windows_status" -eq 0
+check "its CSV is byte-identical to Linux's ($(wc -c <"$work/linux.csv") bytes)" \
+  same_files "$work/linux.csv" "$out/障害者福祉施設一覧.csv"
+
+# Killed in the middle of a run (as a power cut or the task ended), then resumed.
+resumed="$out/中断した一覧.csv"
+windows_cli --out "$(windows_path "$resumed")" "${selection[@]}" --pause-ms 150 2>/dev/null &
+for _ in $(seq 600); do [ "$(wc -l <"$resumed" 2>/dev/null || echo 0)" -ge 4 ] && break; sleep 0.1; done
+pkill -9 -f 'kazerune-cli.exe' || true
+wait || true
+wineserver -k 2>/dev/null || true
+rows_when_killed=$(($(wc -l <"$resumed") - 1))
+check "the killed run left its journal ($rows_when_killed rows written)" test -f "$resumed.resume"
+resume_status=0
+windows_cli --out "$(windows_path "$resumed")" --resume 2>/dev/null || resume_status=$?
+check "--resume ends with 0 (got $resume_status)" test "$resume_status" -eq 0
+check "the resumed CSV is byte-identical to Linux's" same_files "$work/linux.csv" "$resumed"
+
+# The list commands on Japanese paths, each beside the Linux build's output.
+list_command() { # NAME LINUX-OUT WINDOWS-OUT ARGUMENTS (with @IN@ / @OUT@ for the files)...
+  local name="$1" linux_out="$2" windows_out="$3" status=0 arguments=() argument
+  shift 3
+  for argument in "$@"; do arguments+=("${argument//@IN@/$work/linux.csv}"); done
+  linux_cli "${arguments[@]//@OUT@/$linux_out}" >/dev/null 2>&1
+  arguments=()
+  for argument in "$@"; do arguments+=("${argument//@IN@/$(windows_path "$out/障害者福祉施設一覧.csv")}"); done
+  windows_cli "${arguments[@]//@OUT@/$(windows_path "$windows_out")}" >/dev/null 2>&1 || status=$?
+  check "$name ends with 0 (got $status)" test "$status" -eq 0
+}
+list_command "--merge" "$work/merged.csv" "$out/合成した一覧.csv" --merge @IN@ @IN@ --out @OUT@
+check "--merge writes the same bytes as on Linux" same_files "$work/merged.csv" "$out/合成した一覧.csv"
+list_command "--changes" "$work/changes.csv" "$out/変更点.csv" --changes @IN@ @IN@ --out @OUT@
+check "--changes writes the same bytes as on Linux" same_files "$work/changes.csv" "$out/変更点.csv"
+list_command "--xlsx" "$work/linux.xlsx" "$out/一覧ブック.xlsx" --xlsx @IN@ --out @OUT@
+same_sheets() { # the workbooks' parts but their time of making
+  mkdir -p "$work/xlsx/linux" "$work/xlsx/windows"
+  unzip -q -o "$work/linux.xlsx" -d "$work/xlsx/linux" && unzip -q -o "$out/一覧ブック.xlsx" -d "$work/xlsx/windows" &&
+    diff -r -q -x core.xml "$work/xlsx/linux" "$work/xlsx/windows" >/dev/null
+}
+check "--xlsx makes the same sheets as on Linux" same_sheets
+
+# What a new user meets first, as on Linux: the exit code and the message.
+same_failure() { # SITE EXPECTED-TEXT [SETTINGS-LINE-TO-DROP]
+  local status=0 text
+  windows_cli --out "$(windows_path "$out/失敗.csv")" --restart "${selection[@]}" --site "$1" 2>"$work/failure.log" ||
+    status=$?
+  text="$(cat "$work/failure.log")"
+  [ "$status" -eq 3 ] && [[ "$text" == *"$2"* ]] && [[ "$text" == *"公表サイトに接続できませんでした。"* ]]
+}
+closed_port="127.0.0.1:$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+https_host="$(sed -n 's/^Host=//p' "$work/site.ini")"
+check "a wrong host: exit 3, 「ホスト名 … を解決できませんでした。」" \
+  same_failure kazerune.invalid "ホスト名 kazerune.invalid を解決できませんでした。"
+check "a closed port: exit 3, 「… に接続できませんでした (接続を拒否されました)。」" \
+  same_failure "$closed_port" "$closed_port に接続できませんでした (接続を拒否されました)。"
+sed -i '/^CaFile=/d' "$windows/db/zrk.ini"
+check "no CaFile=: exit 3, 「… のサーバー証明書を検証できませんでした。」" \
+  same_failure "$https_host" "$https_host のサーバー証明書を検証できませんでした。"
+settings >"$windows/db/zrk.ini"
+
+# The program folder made unwritable (immutable: root writes anywhere else).
+unwritable() {
+  local status=0
+  chattr +i "$windows/db" || return 1
+  windows_cli --out "$(windows_path "$out/書けない.csv")" "${selection[@]}" 2>"$work/unwritable.log" || status=$?
+  chattr -i "$windows/db"
+  echo "        the user sees (exit $status): $(head -n 2 "$work/unwritable.log" | tr '\n' ' ')"
+  [ "$status" -eq 5 ] && grep -q 'プログラムのフォルダに書き込めません' "$work/unwritable.log"
+}
+check "an unwritable program folder: exit 5, 「プログラムのフォルダに書き込めません」" unwritable
+
+# An output path of more than 260 characters.
+long_path() {
+  local deep="$out" status=0
+  while [ "$(windows_path "$deep" | wc -m)" -le 270 ]; do deep="$deep/障害福祉サービス事業所の一覧を保存するフォルダ"; done
+  mkdir -p "$deep"
+  windows_cli --out "$(windows_path "$deep/一覧.csv")" "${selection[@]}" 2>"$work/long.log" || status=$?
+  echo "        a path of $(windows_path "$deep/一覧.csv" | wc -m) characters (exit $status): $(tail -n 1 "$work/long.log")"
+  [ "$status" -eq 0 ] && same_files "$work/linux.csv" "$deep/一覧.csv"
+}
+check "an output path over 260 characters gives the same CSV" long_path
+
+if ((with_window)); then
+  source "$root/scripts/test-windows-window.sh"
+else
+  echo "skipped the window: no Qt for Windows in $(prefix_of qt6-base) (scripts/build-windows-deps.sh qt6-base)"
+fi
+
+echo "test-windows-program: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,65 @@
+# The window part of scripts/test-windows-program.sh (sourced there, not run
+# alone): kazerune.exe under Wine on a virtual screen, with a Japanese font in
+# the Wine folder, the selection of two towns saved in db/zrk.ini as the
+# window saves it; a picture of the window, then a run started with its
+# access key (取得開始 (R)), the file typed into the save dialog, and the
+# CSV compared with the Linux build's.
+
+# A Japanese font where Windows programs look for fonts.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp -n /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screen=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# 東京都 in the combo box, 千代田区 and 港区 of its cities, every service.
+tokyo_cities=$("$work/linux/kazerune-cli" --list-areas 13 | wc -l)
+{
+  echo "[Config]"
+  echo "AreaSel=13"
+  echo "AreaSelect=101$(printf '0%.0s' $(seq 4 "$tokyo_cities"))"
+  echo "ItemSelect=$(printf '1%.0s' {1..29})"
+  settings
+} >"$windows/db/zrk.ini"
+
+mkdir -p "$work/window"
+(cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >"$work/window.log" 2>&1) &
+window_titled() { # TITLE [SECONDS]: the id of the first visible window so titled
+  local id deadline=$((SECONDS + ${2:-60}))
+  while ((SECONDS < deadline)); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.3
+  done
+  return 1
+}
+
+picture="$build/kazerune-windows.png"
+shows_window() {
+  local id
+  id="$(window_titled Kazerune 90)" || return 1
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  sleep 2
+  import -window root "$picture"
+  echo "        the window as Wine shows it: $picture"
+}
+check "kazerune.exe opens its window" shows_window
+
+window_run() {
+  local dialog csv="$work/window/window.csv"
+  xdotool key --delay 100 alt+r
+  dialog="$(window_titled "取得情報の保存先を指定してください" 30)" || return 1
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  sleep 1
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "$(windows_path "$csv")"
+  xdotool key --delay 100 Return
+  # The question at the end (処理確認) is answered with its default, いいえ.
+  window_titled "処理確認" 300 >/dev/null || return 1
+  xdotool key --delay 100 Return
+  same_files "$work/linux.csv" "$csv"
+}
+check "a run of 2 towns from the window gives the Linux CSV" window_run
+wineserver -k 2>/dev/null || true
