@@ -3,10 +3,12 @@
 # that the guide says what the user sees. Prints every quote it cannot find
 # as guide-ja.md:LINE: 「…」 and exits 1 if any.
 #
-# What is checked: every 「…」 on one line of the guide outside fenced code
-# blocks (those show the program's output, where 「」 hold values). Placeholders in it
-# stand for what varies and split it into pieces: text in full-width
-# parentheses (（ファイルの場所）), "…", a lone N and runs of digits. A menu's
+# What is checked, outside fenced code blocks (those show the program's
+# output, where 「」 hold values): every 「…」 on one line, and every code span
+# (`…`) in Japanese that reads as a message: a sentence ending in 「。」, or a
+# message with its subject after ": ". Placeholders stand for what varies and
+# split a quote into pieces: text in full-width parentheses (（ファイルの場所）),
+# "…", a lone N, runs of digits and file names (一覧.csv.resume). A menu's
 # access key, " (R)" or "(F)", is left out here as "(&R)" is in the sources.
 # A quote counts as a message, and is checked, when its pieces hold at least
 # 4 characters together; shorter ones are labels and words (「はい」,
@@ -15,9 +17,9 @@
 # adjacent literals joined as the compiler joins them), or each of its parts
 # around ": " must: the program joins a message and its subject that way.
 #
-# A quote that is not the program's text (Windows', Excel's or Qt's, or the
-# guide's own words in quotes) is listed, one a line as it stands between
-# the brackets, in docs/guide-quotes-allowed.txt; lines starting with # are
+# A quote that is not the program's text (Windows', Excel's, Qt's or
+# SQLite's, or an example with its values) is listed, one a line as it
+# stands, in docs/guide-quotes-allowed.txt; lines starting with # are
 # comments there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -93,7 +95,20 @@ def found(piece):
     its subject with ": " ("エラー: " + message, message + ": " + file)."""
     return piece in program or all(part.strip() in program for part in piece.split(": "))
 
-placeholder = re.compile(r"（[^）]*）|…|(?<![A-Za-z])N(?![A-Za-z])|[0-9]+")
+placeholder = re.compile(r"（[^）]*）|…|(?<![A-Za-z])N(?![A-Za-z])|[0-9]+|[^\s:()]*\.(?:csv|resume|xlsx)\b")
+japanese = re.compile(r"[\u3040-\u30ff\u4e00-\u9fff]")
+
+
+def quotes(line):
+    """The texts of a line that are quoted as the program's: every 「…」, and
+    code spans in Japanese that read as a message (a sentence ending in 。,
+    or a message with its subject after ": ")."""
+    found = re.findall(r"「([^「」]*)」", line)
+    for span in re.findall(r"`([^`]*)`", line):
+        if japanese.search(span) and (span.endswith("。") or re.search(r"[^\x00-\x7f]: ", span)):
+            found.append(span)
+    return found
+
 unmatched = 0
 fenced = False
 with open(guide, encoding="utf-8") as f:
@@ -102,7 +117,7 @@ with open(guide, encoding="utf-8") as f:
             fenced = not fenced
         if fenced:
             continue
-        for quote in re.findall(r"「([^「」]*)」", line):
+        for quote in quotes(line):
             pieces = [p.strip(" :") for p in placeholder.split(without_access_keys(quote, ""))]
             if sum(len(p) for p in pieces) < 4 or quote in allowed:
                 continue
@@ -112,7 +127,7 @@ with open(guide, encoding="utf-8") as f:
             unmatched += 1
 if unmatched:
     print(f"check-guide-quotes: {unmatched} quotes of the guide are not in the program's sources; "
-          f"mend the guide, or list a text of Windows, Excel or Qt in {allowed_file}", file=sys.stderr)
+          f"mend the guide, or list a text of Windows, Excel, Qt or SQLite, or an example with its values, in {allowed_file}", file=sys.stderr)
     sys.exit(1)
 print("check-guide-quotes: every message the guide quotes is the program's own")
 PY
