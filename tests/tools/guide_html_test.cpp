@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -32,7 +33,12 @@ struct LineJoin {
   const char* paragraph;  // as the page holds it
 };
 
-void PrintTo(const LineJoin& join, std::ostream* out) { *out << join.markdown; }
+// The Markdown on one line, its line break as "|".
+void PrintTo(const LineJoin& join, std::ostream* out) {
+  std::string markdown = join.markdown;
+  std::replace(markdown.begin(), markdown.end(), '\n', '|');
+  *out << markdown;
+}
 
 class GuideLineJoinTest : public ::testing::TestWithParam<LineJoin> {};
 
