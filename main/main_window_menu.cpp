@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -60,22 +61,26 @@ void MainWindow::CreateMenu() {
     connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     return action;
   };
-  QMenu* file = menuBar->addMenu(QStringLiteral("ファイル"));
-  convertToWorkbookAction = item(file, "Excel ブックに変換...", &MainWindow::ConvertToWorkbookClicked);
-  mergeNewInfoAction = item(file, "一覧に新着情報を反映...", &MainWindow::MergeNewInfoClicked);
-  compareListsAction = item(file, "2 つの一覧を比べる...", &MainWindow::CompareListsClicked);
+  QMenu* file = menuBar->addMenu(QStringLiteral("ファイル(&F)"));
+  convertToWorkbookAction = item(file, "Excel ブックに変換(&E)...", &MainWindow::ConvertToWorkbookClicked);
+  mergeNewInfoAction = item(file, "一覧に新着情報を反映(&M)...", &MainWindow::MergeNewInfoClicked);
+  compareListsAction = item(file, "2 つの一覧を比べる(&C)...", &MainWindow::CompareListsClicked);
   file->addSeparator();
-  workbookAfterRunAction = file->addAction(QStringLiteral("取得後に Excel ブックも作成する"));
+  workbookAfterRunAction = file->addAction(QStringLiteral("取得後に Excel ブックも作成する(&W)"));
   workbookAfterRunAction->setCheckable(true);
   file->addSeparator();
-  quitAction = item(file, "終了", &MainWindow::QuitClicked);
-  QMenu* tools = menuBar->addMenu(QStringLiteral("ツール"));
-  checkSiteAction = item(tools, "サイトを確認...", &MainWindow::CheckSiteClicked);
-  refreshAreasAction = item(tools, "市区町村データを更新...", &MainWindow::RefreshAreasShortcut);
-  openSettingsAction = item(tools, "設定ファイルを開く", &MainWindow::OpenSettingsClicked);
-  QMenu* help = menuBar->addMenu(QStringLiteral("ヘルプ"));
-  guideAction = item(help, "利用の手引き", &MainWindow::GuideClicked);
-  aboutAction = item(help, "バージョン情報", &MainWindow::AboutClicked);
+  quitAction = item(file, "終了(&X)", &MainWindow::QuitClicked);
+  QMenu* tools = menuBar->addMenu(QStringLiteral("ツール(&T)"));
+  checkSiteAction = item(tools, "サイトを確認(&S)...", &MainWindow::CheckSiteClicked);
+  refreshAreasAction = item(tools, "市区町村データを更新(&U)...", &MainWindow::RefreshAreasShortcut);
+  openSettingsAction = item(tools, "設定ファイルを開く(&O)", &MainWindow::OpenSettingsClicked);
+  QMenu* help = menuBar->addMenu(QStringLiteral("ヘルプ(&H)"));
+  guideAction = item(help, "利用の手引き(&G)", &MainWindow::GuideClicked);
+  aboutAction = item(help, "バージョン情報(&A)", &MainWindow::AboutClicked);
+  // F10 opens the first menu, as Alt+F does; not while the menu is locked.
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, menuBar, [this, file] {
+    if (menuBar->isEnabled()) menuBar->setActiveAction(file->menuAction());
+  });
   menuBar->adjustSize();
 }
 
@@ -135,12 +140,15 @@ void MainWindow::MergeNewInfoClicked() {
 }
 
 // The workbook of a run that wrote rows, beside its CSV file; a failure is
-// shown and the run's file stays as it is.
+// shown and the run's file stays as it is. The status says so meanwhile and
+// then again how the run ended.
 void MainWindow::WriteWorkbookAfterRun() {
+  const QString endStatus = statusLabel->text();
   SetStatusText(QStringLiteral("Excel ブックを作成しています..."));
   statusLabel->repaint();
   const QString xlsx = WorkbookBeside(outputFile_);
   ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+  SetStatusText(endStatus);
 }
 
 // The changes between an older and a newer list, into a CSV file or, named

@@ -25,6 +25,7 @@
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
 #include "main/main_window.h"
+#include "main/run_end_status.h"
 #include "main/taskbar_progress.h"
 #include "net/output_lock.h"
 #include "net/program_files.h"
@@ -103,6 +104,7 @@ void MainWindow::StartClicked() {
   } catch (...) {
     mode_ = Mode::Cancelled;
     CompleteRun();
+    SetStatusText(RunEndStatus(RunOutcome::Failed, 0));
     throw;
   }
 }
@@ -172,9 +174,9 @@ void MainWindow::CancelClicked() {
   }
 }
 
-// The end of a run in the window: its outcome shown (after a cancel only a
-// failure), or the program ended after a confirmed close; then the window is
-// idle again.
+// The end of a run in the window: how it ended in the status line and its
+// outcome shown (after a cancel only a failure), or the program ended after a
+// confirmed close; then the window is idle again.
 void MainWindow::CompleteRun() {
   if (mode_ == Mode::CloseConfirmed || mode_ == Mode::Closing) {
     cancelButton->setEnabled(false);
@@ -182,17 +184,18 @@ void MainWindow::CompleteRun() {
     emit terminateRequested();
     return;
   }
-  // The outcome is known once the worker's run has ended.
-  if (!flags_.running && retired_.thread) {
-    const RunOutcome outcome = retired_.thread->Outcome();
-    if (mode_ == Mode::Running || outcome == RunOutcome::Failed) ShowOutcome(outcome);
-  }
+  // The outcome is known once the worker's run has ended; a run let go of
+  // while it stopped ended as cancelled. The status says how it ended, from
+  // the outcome's message on.
+  const bool ended = !flags_.running && retired_.thread;
+  const RunOutcome outcome = ended ? retired_.thread->Outcome() : RunOutcome::Cancelled;
+  SetStatusText(RunEndStatus(outcome, ended ? retired_.thread->Holes().Left() : 0));
+  if (ended && (mode_ == Mode::Running || outcome == RunOutcome::Failed)) ShowOutcome(outcome);
   mode_ = Mode::Idle;
   if (taskbarReady_) {
     SetTaskbarProgressState(TaskbarState::None);
     SetTaskbarToolTip(QString());
   }
-  SetStatusText(QString());
   progressBar->setValue(0);
   SetSelectionEnabled(true);
 }

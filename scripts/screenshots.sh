@@ -80,11 +80,21 @@ cp "$build/bin/db/zrk_data.db" "$work/program/db/"
   echo "PauseMs=$pause_ms"
 } >"$work/program/db/zrk.ini"
 
+# A list of an earlier month in the documents folder, for the save dialog to
+# show beside the new one; the dialog shows the files' names in full (its
+# list view).
+mkdir -p "$work/home/.config"
+printf '[FileDialog]\nviewMode=List\n' >"$work/home/.config/QtProject.conf"
+cp "$root/tests/data/golden/crawl_two_towns.csv" "$work/home/ドキュメント/障害者福祉施設一覧_2026年11月.csv"
+touch -d "2026-11-30 17:42" "$work/home/ドキュメント/障害者福祉施設一覧_2026年11月.csv"
+
 # The window, in Japanese, with a home and a runtime folder of its own (the
-# latter holds the single-instance lock).
+# latter holds the single-instance lock). In a mount namespace of its own the
+# home folder is /home/user, a path that a user has, for the file dialogs.
 (
-  cd "$work/home/ドキュメント"
-  exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+  exec unshare --map-root-user --mount sh -c 'mount -t tmpfs tmpfs /home && mkdir /home/user &&
+    mount --bind "$0" /home/user && cd /home/user/ドキュメント && exec "$@"' "$work/home" \
+    env HOME=/home/user XDG_CONFIG_HOME=/home/user/.config XDG_RUNTIME_DIR="$work/runtime" \
     LANG=ja_JP.UTF-8 LANGUAGE=ja QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 \
     "$work/program/kazerune" >"$work/kazerune.log" 2>&1
 ) &
@@ -131,15 +141,21 @@ click() {
   sleep 0.3
 }
 
-# Opens a menu of the menu bar, at x in the bar.
-open_menu() {
-  xdotool mousemove --window "$main" "$1" "$((menu_height / 2))" click 1
-  sleep 0.5
-}
-
 press() {
   xdotool key --delay 60 "$@"
   sleep 0.3
+}
+
+# Opens a menu of the menu bar by its access key, as Alt+F.
+open_menu() {
+  press "alt+$1"
+  sleep 0.2
+}
+
+# Chooses an item of a menu by the access keys of both, as Alt+F E.
+menu_item() {
+  open_menu "$1"
+  press "$2"
 }
 
 # Picks a file in the file dialog with this title: its name typed into the
@@ -205,11 +221,10 @@ menu_height=$(($(xwininfo -id "$main" | awk -F: '/^ *Height/ {print $2}') - 394)
 shoot 01-start
 
 # The file menu open, then the site check and its message.
-open_menu 25
+open_menu f
 shoot 09-menu
 press Escape
-open_menu 90
-press Down Return
+menu_item t s
 window_titled サイトの確認 >/dev/null
 shoot 10-site-check
 press Return
@@ -284,6 +299,37 @@ sleep 0.5
 rows=$(($(wc -l <"$work/home/ドキュメント/障害者福祉施設一覧.csv") - 1))
 echo "screenshots: the run wrote $rows rows"
 
+cp "$work/home/ドキュメント/障害者福祉施設一覧.csv" "$work/home/ドキュメント/list.csv"
+# The run's list compared with an older one that differs from it in every way:
+# a facility it lacks (新規), one that has gone since (廃止, its number
+# changed), one with another telephone number (変更) and one the same.
+python3 - "$work/home/ドキュメント/list.csv" "$work/home/ドキュメント/older.csv" <<'PYTHON'
+import csv, re, sys
+with open(sys.argv[1], encoding="cp932", newline="") as newer:
+    header, *rows = list(csv.reader(newer))
+url, phone = header.index("ページURL"), header.index("電話番号")
+unique = {}
+for row in rows:
+    unique.setdefault(row[url], row)
+unique = list(unique.values())
+older = [header, *unique[1:]]
+older[1][phone] = re.sub(r"\d(?=\D*$)", lambda digit: str((int(digit[0]) + 1) % 10), older[1][phone])
+office = header.index("事業所番号")
+older[2][office] = str(int(older[2][office]) + 90)
+older[2][url] = re.sub(r"JIGYOSYO_CD=\d+", "JIGYOSYO_CD=" + older[2][office], older[2][url])
+with open(sys.argv[2], "w", encoding="cp932", newline="") as out:
+    csv.writer(out, quoting=csv.QUOTE_ALL, lineterminator="\r\n").writerows(older)
+PYTHON
+xdotool windowactivate --sync "$main"
+menu_item f c
+choose_file "古い一覧の CSV ファイルを選んでください" older.csv
+choose_file "新しい一覧の CSV ファイルを選んでください" list.csv
+window_titled "比べた結果の保存先を指定してください" >/dev/null
+press Return
+window_titled "2 つの一覧を比べる" >/dev/null
+shoot 15-compare-summary
+press Return
+
 # A run while the site is not listening: it never answered, so the run ends
 # at once with the site unreachable; the message's details give the cause.
 kill -USR1 "$site"
@@ -297,10 +343,8 @@ press Escape
 kill -USR2 "$site"
 
 # The menu items' messages, for a look.
-cp "$work/home/ドキュメント/障害者福祉施設一覧.csv" "$work/home/ドキュメント/list.csv"
 xdotool windowactivate --sync "$main"
-open_menu 25
-press Down Return
+menu_item f e
 choose_file "Excel ブックにする CSV ファイルを選んでください" list.csv
 window_titled "Excel ブックの保存先を指定してください" >/dev/null
 press Return
@@ -309,8 +353,7 @@ shoot menu-workbook "$extras"
 press Return
 
 xdotool windowactivate --sync "$main"
-open_menu 25
-press Down Down Return
+menu_item f m
 choose_file "元の一覧の CSV ファイルを選んでください" list.csv
 choose_file "新着情報の CSV ファイルを選んでください" unreachable.csv
 choose_file "反映した一覧の保存先を指定してください" merged.csv
@@ -319,26 +362,13 @@ shoot menu-merge "$extras"
 press Return
 
 xdotool windowactivate --sync "$main"
-open_menu 25
-press Down Down Down Return
-choose_file "古い一覧の CSV ファイルを選んでください" unreachable.csv
-choose_file "新しい一覧の CSV ファイルを選んでください" list.csv
-window_titled "比べた結果の保存先を指定してください" >/dev/null
-press Return
-window_titled "2 つの一覧を比べる" >/dev/null
-shoot 15-compare-summary
-press Return
-
-xdotool windowactivate --sync "$main"
-open_menu 90
-press Down Down Return
+menu_item t u
 window_titled 確認 >/dev/null
 shoot menu-refresh-question "$extras"
 press Escape
 
 xdotool windowactivate --sync "$main"
-open_menu 140
-press Down Down Return
+menu_item h a
 window_titled バージョン情報 >/dev/null
 shoot menu-version "$extras"
 press Return

@@ -16,11 +16,12 @@ packages=(
   clang libclang-rt-14-dev llvm clang-format ccache
 )
 # With --screenshots, also the tools of scripts/screenshots.sh: a window
-# manager, a driver of keys and clicks, and screen capture; and a spreadsheet
+# manager, a driver of keys and clicks, and screen capture; a spreadsheet
 # program without a window with a PDF rasteriser, to look at the workbooks'
-# summary sheet and chart.
+# summary sheet and chart; and a browser without a window, to look at the
+# guide's HTML page (chromium --headless --screenshot).
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(openbox xdotool x11-utils imagemagick libreoffice-calc-nogui poppler-utils)
+  packages+=(openbox xdotool x11-utils imagemagick libreoffice-calc-nogui poppler-utils chromium)
   shift
 fi
 packages+=("$@")

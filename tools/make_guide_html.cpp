@@ -91,31 +91,35 @@ const char* EdgeText(cmark_node* node, bool last) {
   return node ? cmark_node_get_literal(node) : nullptr;
 }
 
-bool EndsWide(cmark_node* node) {
-  const char* text = EdgeText(node, true);
-  if (!text || !*text) return false;
+// The last (or first) letter of a node's text; 0 when it has none.
+char32_t EdgeLetter(cmark_node* node, bool last) {
+  const char* text = EdgeText(node, last);
+  if (!text || !*text) return 0;
   const std::string literal = text;
-  std::size_t start = literal.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(literal[start]) & 0xC0) == 0x80) --start;
-  return IsWide(NextCodePoint(literal, start));
+  std::size_t at = last ? literal.size() - 1 : 0;
+  while (at > 0 && (static_cast<unsigned char>(literal[at]) & 0xC0) == 0x80) --at;
+  return NextCodePoint(literal, at);
 }
 
-bool StartsWide(cmark_node* node) {
-  const char* text = EdgeText(node, false);
-  if (!text || !*text) return false;
-  std::size_t at = 0;
-  return IsWide(NextCodePoint(text, at));
+// Japanese punctuation (、。「」（）…), which takes no space beside it.
+bool IsWidePunctuation(char32_t point) { return point >= 0x80 && LeftOut(point); }
+
+// Whether the line break between the two letters is no space in Japanese:
+// between two Japanese letters, and beside Japanese punctuation (the space
+// stays between a Japanese letter and a Latin one: "Kazerune は").
+bool JoinedWithoutSpace(char32_t before, char32_t after) {
+  return (IsWide(before) && IsWide(after)) || IsWidePunctuation(before) || IsWidePunctuation(after);
 }
 
-// A line break inside a paragraph becomes a space in the browser; between two
-// Japanese letters that space is wrong, so such breaks are dropped.
+// A line break inside a paragraph becomes a space in the browser; where
+// Japanese has none, such breaks are dropped.
 void JoinJapaneseLines(cmark_node* document) {
   std::vector<cmark_node*> breaks;
   cmark_iter* iter = cmark_iter_new(document);
   for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
     cmark_node* node = cmark_iter_get_node(iter);
     if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_SOFTBREAK &&
-        EndsWide(cmark_node_previous(node)) && StartsWide(cmark_node_next(node))) {
+        JoinedWithoutSpace(EdgeLetter(cmark_node_previous(node), true), EdgeLetter(cmark_node_next(node), false))) {
       breaks.push_back(node);
     }
   }

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +38,31 @@ FacilityFields Facility(const std::string& name, const std::string& office) {
 
 QString Path(const std::filesystem::path& path) { return QString::fromStdString(Utf8Path(path)); }
 
+// What a menu item did, in the order the items look for it: the title of the
+// first file dialog, the caption of the first message, the name of the file
+// opened, the run's workbook chosen, the window closed; else "nothing".
+QString FirstEffect(const WindowHarness& harness) {
+  if (!harness.saveDialog.requests.empty()) return harness.saveDialog.requests[0].title;
+  if (!harness.messages.shown.empty()) return harness.messages.shown[0].caption;
+  if (!harness.opened.isEmpty()) return QFileInfo(harness.opened[0]).fileName();
+  if (harness.window->workbookAfterRunAction->isChecked()) return QStringLiteral("workbook chosen");
+  if (!harness.window->isVisible()) return QStringLiteral("closed");
+  return QStringLiteral("nothing");
+}
+
+// The window made active, as the user's keys need it.
+bool Activated(MainWindow& window) {
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+// Presses a key in the open menu; false when no menu is open.
+bool PressInOpenMenu(Qt::Key key) {
+  if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) return false;
+  QTest::keyClick(QApplication::activePopupWidget(), key);
+  return true;
+}
+
 // The items of a menu of the menu bar, separators left out.
 QStringList MenuItems(const MainWindow& window, const QString& title) {
   QStringList items;
@@ -55,6 +82,9 @@ class WindowMenuTest : public QObject {
 
  private slots:
   void MenuBarSitsAboveTheControls();
+  void MenuItemsAnswerTheirAccessKeys_data();
+  void MenuItemsAnswerTheirAccessKeys();
+  void F10OpensTheFileMenuUnlessLocked();
   void MenuIsLockedDuringARun();
   void WorkbookIsWrittenWhereChosenAndItsSummaryShown();
   void CancelledChoiceWritesNothing_data();
@@ -79,17 +109,67 @@ class WindowMenuTest : public QObject {
 void WindowMenuTest::MenuBarSitsAboveTheControls() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
-  QCOMPARE(MenuItems(window, "ファイル"),
-           QStringList({"Excel ブックに変換...", "一覧に新着情報を反映...", "2 つの一覧を比べる...",
-                        "取得後に Excel ブックも作成する", "終了"}));
-  QCOMPARE(MenuItems(window, "ツール"),
-           QStringList({"サイトを確認...", "市区町村データを更新...", "設定ファイルを開く"}));
-  QCOMPARE(MenuItems(window, "ヘルプ"), QStringList({"利用の手引き", "バージョン情報"}));
+  QCOMPARE(MenuItems(window, "ファイル(&F)"),
+           QStringList({"Excel ブックに変換(&E)...", "一覧に新着情報を反映(&M)...", "2 つの一覧を比べる(&C)...",
+                        "取得後に Excel ブックも作成する(&W)", "終了(&X)"}));
+  QCOMPARE(MenuItems(window, "ツール(&T)"),
+           QStringList({"サイトを確認(&S)...", "市区町村データを更新(&U)...", "設定ファイルを開く(&O)"}));
+  QCOMPARE(MenuItems(window, "ヘルプ(&H)"), QStringList({"利用の手引き(&G)", "バージョン情報(&A)"}));
   const int menuHeight = window.menuBar->height();
   QVERIFY(menuHeight > 0);
   QCOMPARE(window.menuBar->y(), 0);
   QCOMPARE(window.size(), QSize(454, 394 + menuHeight));
   QCOMPARE(window.startButton->mapTo(&window, QPoint(0, 0)), QPoint(10, 305 + menuHeight));
+}
+
+void WindowMenuTest::MenuItemsAnswerTheirAccessKeys_data() {
+  QTest::addColumn<Qt::Key>("menu");  // with Alt
+  QTest::addColumn<Qt::Key>("item");
+  QTest::addColumn<QString>("effect");
+  QTest::newRow("Alt+F E") << Qt::Key_F << Qt::Key_E << "Excel ブックにする CSV ファイルを選んでください";
+  QTest::newRow("Alt+F M") << Qt::Key_F << Qt::Key_M << "元の一覧の CSV ファイルを選んでください";
+  QTest::newRow("Alt+F C") << Qt::Key_F << Qt::Key_C << "古い一覧の CSV ファイルを選んでください";
+  QTest::newRow("Alt+F W") << Qt::Key_F << Qt::Key_W << "workbook chosen";
+  QTest::newRow("Alt+F X") << Qt::Key_F << Qt::Key_X << "closed";
+  QTest::newRow("Alt+T S") << Qt::Key_T << Qt::Key_S << "サイトの確認";
+  QTest::newRow("Alt+T U") << Qt::Key_T << Qt::Key_U << "確認";
+  QTest::newRow("Alt+T O") << Qt::Key_T << Qt::Key_O << "zrk.ini";
+  QTest::newRow("Alt+H G") << Qt::Key_H << Qt::Key_G << "guide-ja.html";
+  QTest::newRow("Alt+H A") << Qt::Key_H << Qt::Key_A << "バージョン情報";
+}
+
+// Each item's own key triggers it at once: a key that two items of a menu
+// shared would only move between them.
+void WindowMenuTest::MenuItemsAnswerTheirAccessKeys() {
+  QFETCH(Qt::Key, menu);
+  QFETCH(Qt::Key, item);
+  QFETCH(QString, effect);
+  WindowHarness harness;
+  WriteFileBytes(harness.folder / "guide-ja.html", "<html></html>");
+  MainWindow& window = harness.Open();
+  QVERIFY(Activated(window));
+  QTest::keyClick(&window, menu, Qt::AltModifier);
+  QVERIFY(PressInOpenMenu(item));
+  QTRY_COMPARE(FirstEffect(harness), effect);
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+void WindowMenuTest::F10OpensTheFileMenuUnlessLocked() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  QVERIFY(Activated(window));
+  QTest::keyClick(&window, Qt::Key_F10);
+  QVERIFY(PressInOpenMenu(Qt::Key_E));
+  QTRY_COMPARE(FirstEffect(harness), QStringLiteral("Excel ブックにする CSV ファイルを選んでください"));
+  QVERIFY(StartHeldRun(harness));
+  QTest::keyClick(&window, Qt::Key_F10);
+  QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+  QTest::qWait(100);
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
+  harness.gate.Open();
+  QVERIFY(QTest::qWaitFor([&] { return IsIdle(window); }, 20000));
 }
 
 void WindowMenuTest::MenuIsLockedDuringARun() {
@@ -350,13 +430,17 @@ void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
   window.workbookAfterRunAction->setChecked(chosen);
   const std::filesystem::path xlsx = harness.folder / "一覧.xlsx";
   std::optional<bool> workbookAtTheQuestion;
+  QString statusAtTheQuestion;
   harness.messages.onShow = [&](const ShownMessage& message) {
-    if (message.caption == "処理確認") workbookAtTheQuestion = std::filesystem::exists(xlsx);
+    if (message.caption != "処理確認") return;
+    workbookAtTheQuestion = std::filesystem::exists(xlsx);
+    statusAtTheQuestion = window.statusLabel->text();
   };
   StartTokyoRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   QCOMPARE(workbookAtTheQuestion, std::optional<bool>(chosen));
+  QCOMPARE(statusAtTheQuestion, QStringLiteral("取得が完了しました。"));
   QVERIFY(window.close());
   QVERIFY(harness.IniText().find(chosen ? "MakeWorkbook=1" : "MakeWorkbook=0") != std::string::npos);
   QCOMPARE(harness.Open().workbookAfterRunAction->isChecked(), chosen);

@@ -32,6 +32,8 @@ namespace {
 const QString kUnreachable = "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
 constexpr unsigned kNotice = MsgOk | MsgIconInformation | MsgTopmost;
 constexpr int kIdleWaitMs = 20000;
+const QString kCancelledStatus = "取得を中断しました。";
+const QString kFailedStatus = "エラーのため取得を中止しました。";
 
 // A held run cancelled and, while it stops, cancelled again: the window lets
 // go of the worker, which is still held.
@@ -99,6 +101,8 @@ class WindowRunTest : public QObject {
   void CancelAfterAConfirmedCloseEndsAtOnce();
   void CloseConfirmedWhileStoppingEndsTheProgram();
   void FailureOfTheRunIsShownAlone();
+  void StatusSaysHowTheRunEnded_data();
+  void StatusSaysHowTheRunEnded();
   void CompletedRunOffersToOpenTheFile_data();
   void CompletedRunOffersToOpenTheFile();
   void NewInformationRunWritesDatedRows();
@@ -277,7 +281,6 @@ void WindowRunTest::CancelAnsweredNoLetsTheRunGoOn() {
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.Captions(), (QStringList{"中断確認", "Error"}));
   QCOMPARE(harness.messages.shown[1].text, kUnreachable);
-  QVERIFY(window.statusLabel->text().isEmpty());
   QCOMPARE(window.progressBar->value(), 0);
 }
 
@@ -300,13 +303,13 @@ void WindowRunTest::SecondCancelFreesTheWindowAtOnce() {
   MainWindow& window = harness.Open();
   QVERIFY(LetGoOfHeldRun(harness));
   QVERIFY(IsIdle(window));
-  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.statusLabel->text(), kCancelledStatus);
   // The worker let go of still reports; nothing in the window changes.
   QSignalSpy reported(&window, &MainWindow::retiredWorkerReported);
   harness.gate.Open();
   QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, kIdleWaitMs);
   QVERIFY(IsIdle(window));
-  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.statusLabel->text(), kCancelledStatus);
   QCOMPARE(window.progressBar->value(), 0);
   QCOMPARE(harness.messages.Captions(), QStringList{"中断確認"});
 }
@@ -357,7 +360,7 @@ void WindowRunTest::FailureToStartTheWorkerIsShownAndUnlocksTheWindow() {
   QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});
   QCOMPARE(harness.messages.shown[0].text, QString("no site access"));
   QVERIFY(IsIdle(window));
-  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.statusLabel->text(), kFailedStatus);
 }
 
 void WindowRunTest::CloseAnsweredNoChangesNothing() {
@@ -432,6 +435,54 @@ void WindowRunTest::FailureOfTheRunIsShownAlone() {
   QVERIFY2(harness.messages.shown[0].text.contains("T01_CITY"), qPrintable(harness.messages.shown[0].text));
 }
 
+void WindowRunTest::StatusSaysHowTheRunEnded_data() {
+  QTest::addColumn<QString>("ending");
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<QString>("message");  // the caption of the message at the end, if any
+  QTest::newRow("complete") << "complete"
+                            << "取得が完了しました。"
+                            << "処理確認";
+  QTest::newRow("no facility") << "no facility"
+                               << "該当する施設情報は見つかりませんでした。"
+                               << "検索終了";
+  QTest::newRow("cancelled") << "cancelled" << kCancelledStatus << QString();
+  QTest::newRow("site unreachable") << "site unreachable"
+                                    << "サイトにアクセスできないため取得を中止しました。"
+                                    << "Error";
+  QTest::newRow("failed") << "failed" << kFailedStatus << "Error";
+}
+
+// The status line from the end-of-run message on, and after it: how the run
+// ended, with no time left.
+void WindowRunTest::StatusSaysHowTheRunEnded() {
+  QFETCH(QString, ending);
+  QFETCH(QString, status);
+  QFETCH(QString, message);
+  WindowHarness harness;
+  if (ending == "complete") ServeWholeSitePages(harness.site, SiteConfig{});
+  if (ending == "failed") harness.ChangeDatabase("DROP TABLE T01_CITY");
+  MainWindow& window = harness.Open();
+  QStringList statusAtTheEnd;
+  harness.messages.onShow = [&](const ShownMessage& shown) {
+    if (shown.caption != "中断確認") statusAtTheEnd << shown.caption + ": " + window.statusLabel->text();
+  };
+  if (ending == "cancelled") {
+    QVERIFY(StartHeldRun(harness));
+    harness.messages.answers = {MessageAnswer::Yes};
+    QTest::mouseClick(window.cancelButton, Qt::LeftButton);
+    harness.gate.Open();
+  } else {
+    Tick(*window.areaList, {(ending == "no facility" ? kAomori : kTokyo) - 1});
+    window.allServicesCheck->setChecked(true);
+    harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
+  QCOMPARE(statusAtTheEnd, message.isEmpty() ? QStringList{} : QStringList{message + ": " + status});
+  QCOMPARE(window.statusLabel->text(), status);
+  QCOMPARE(window.statusLabel->x() + window.statusLabel->width(), 444);
+}
+
 void WindowRunTest::CompletedRunOffersToOpenTheFile_data() {
   QTest::addColumn<MessageAnswer>("answer");
   QTest::addColumn<bool>("fileGone");
@@ -475,7 +526,6 @@ void WindowRunTest::CompletedRunOffersToOpenTheFile() {
   }
   QCOMPARE(harness.opened, opened ? QStringList{QString::fromStdString(output.string())} : QStringList{});
   QVERIFY(ScratchFilesIn(harness.folder / "db").empty());
-  QVERIFY(window.statusLabel->text().isEmpty());
   QCOMPARE(window.progressBar->value(), 0);
 }
 
@@ -515,19 +565,21 @@ void WindowRunTest::MarkupChangedHalfwayStopsTheRunAndSaysSo() {
   window.allServicesCheck->setChecked(true);
   const std::filesystem::path output = harness.folder / "out.csv";
   harness.saveDialog.answer = QString::fromStdString(output.string());
+  QString statusAtTheMessage;
+  harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   QTest::mouseClick(window.startButton, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), kIdleWaitMs);
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   QCOMPARE(harness.messages.shown[0].text, QString("公表サイトのページの形式が変わったため、取得を中止しました。"));
   QCOMPARE(harness.messages.shown[0].caption, QString("Error"));
   QCOMPARE(harness.messages.shown[0].flags, unsigned{MsgOk | MsgIconError | MsgTopmost});
+  QCOMPARE(statusAtTheMessage, QString("ページの形式が変わったため取得を中止しました。"));
   // Four rows read before the change, ten without data after it, and no more.
   const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(output)));
   QCOMPARE(lines.size(), std::size_t{1 + 4 + 10});
   for (std::size_t row = 1; row < lines.size(); ++row) {
     QCOMPARE(lines[row].starts_with("\"さくらの里 作業所\","), row <= 4);
   }
-  QVERIFY(window.statusLabel->text().isEmpty());
   QCOMPARE(window.progressBar->value(), 0);
 }
 
@@ -551,8 +603,11 @@ void WindowRunTest::PagesThatNeverAnswerEndTheRunWithTheirList() {
   WindowHarness harness;
   const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
   MainWindow& window = harness.Open();
+  QString statusAtTheMessage;
+  harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   QVERIFY(RunChiyoda(harness));
   QCOMPARE(harness.messages.Captions(), QStringList{"取得終了"});
+  QCOMPARE(statusAtTheMessage, QString("取得を終えました。取得できなかった事業所: 3 件"));
   const ShownMessage& shown = harness.messages.shown[0];
   QCOMPARE(shown.text, QString("取得できなかった事業所が 3 件あります。"));
   QCOMPARE(shown.flags, kNotice);
@@ -569,7 +624,7 @@ void WindowRunTest::PagesThatNeverAnswerEndTheRunWithTheirList() {
   };
   QVERIFY(slept(policy::kPauseBeforeRefetch));
   QCOMPARE(slept(policy::kRetryWaits.back()), triedAgain);
-  QVERIFY(window.statusLabel->text().isEmpty());
+  QCOMPARE(window.statusLabel->text(), statusAtTheMessage);
 }
 
 // The note of the message holds: the same file chosen again, once the pages
