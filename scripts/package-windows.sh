@@ -95,6 +95,8 @@ while [ ${#queue[@]} -gt 0 ]; do
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 echo "package-windows: from Windows itself: ${windows_dlls[*]}"
+# No debug information travels to the users.
+find "$folder" \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 if [ "$window" = ON ]; then
   mkdir -p "$root/dist"
