@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "crawl/run_context.h"
-#include "crawl/holes.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"
 #include "parse/new_info_list.h"
@@ -36,9 +35,9 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
   state.statusCaption = "[" + name + "] 新着情報";
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const std::optional<std::string> token = GetToken(run);
-  const Page page = token ? run.site.Post(NewInfoFormBody(*token, std::stoi(number)), kNewInfoPath) : Page{};
-  if (!page.arrived) RecordUnitHole(run);
+  const Page page = PostWithToken(run, [&](const std::string& token) {
+    return run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
+  });
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (links.empty() || run.stop.Requested()) {

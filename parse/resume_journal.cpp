@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, kScalarCount> kScalarKeys = {"Version", "
 constexpr std::string_view kAreaKey = "Area";
 constexpr std::string_view kUnitKey = "Unit";
 constexpr std::string_view kHoleKey = "Hole";
+constexpr std::string_view kStartedKey = "Started";  // may be missing
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -102,6 +103,7 @@ std::string Joined(const std::vector<std::string>& codes) {
 struct KeyedLines {
   std::array<std::optional<std::string>, kScalarCount> scalars;
   std::vector<std::string> areas, units, holes;
+  std::optional<std::string> started;
 };
 
 bool TakeLine(std::string_view line, KeyedLines& keyed) {
@@ -120,6 +122,11 @@ bool TakeLine(std::string_view line, KeyedLines& keyed) {
   }
   if (key == kHoleKey) {
     keyed.holes.push_back(std::move(*value));
+    return true;
+  }
+  if (key == kStartedKey) {
+    if (keyed.started) return false;
+    keyed.started = std::move(*value);
     return true;
   }
   for (std::size_t index = 0; index < kScalarCount; ++index) {
@@ -192,6 +199,8 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   const auto length = Decimal<std::uint64_t>(*values[kLength]);
   const std::string& newInfo = *values[kNewInfo];
   auto holes = HolesOf(keyed);
+  const auto started = keyed.started ? Decimal<std::int64_t>(*keyed.started) : std::nullopt;
+  if (keyed.started && !started) return std::nullopt;
   if (!holes || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
       (newInfo != "0" && newInfo != "1") || *done > keyed.units.size() || !IsSha256(*values[kSha256])) {
     return std::nullopt;
@@ -205,7 +214,8 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
                        .rows = *rows,
                        .length = *length,
                        .sha256 = *values[kSha256],
-                       .holes = std::move(*holes)};
+                       .holes = std::move(*holes),
+                       .started = started};
 }
 
 }  // namespace
@@ -221,6 +231,7 @@ std::string ResumeJournalText(const ResumeJournal& journal) {
   for (const std::string& area : journal.areas) line(kAreaKey, area);
   line(kScalarKeys[kServices], Joined(journal.services));
   for (const std::string& unit : journal.units) line(kUnitKey, unit);
+  if (journal.started) line(kStartedKey, std::to_string(*journal.started));
   line(kScalarKeys[kDone], std::to_string(journal.done));
   line(kScalarKeys[kRows], std::to_string(journal.rows));
   for (const JournalHole& hole : journal.holes) line(kHoleKey, HoleText(hole));

@@ -42,13 +42,17 @@ struct ResumeJournal {
   std::uint64_t length = 0;          // bytes of the CSV file after the last finished unit
   std::string sha256{};              // of those bytes, 64 lower-case hexadecimal digits
   std::vector<JournalHole> holes{};  // in row order
+  // When the run started from its first unit, in seconds since 1970-01-01
+  // UTC; none in a journal of an earlier version. A resume keeps it.
+  std::optional<std::int64_t> started{};
 
   bool operator==(const ResumeJournal&) const = default;
 };
 
 // The journal as text: a comment, the section [Resume] and one "key=value"
 // line per value, UTF-8, with LF line ends; repeated keys ("Area", "Unit")
-// keep their order; a hole is "Hole=unit,row,cause,date,url". In values '%' and control characters are written as
+// keep their order; a hole is "Hole=unit,row,cause,date,url"; the start is
+// "Started=" (a key that a journal of an earlier version lacks). In values '%' and control characters are written as
 // "%XX". The checksum comes last, so a text cut short anywhere before its end
 // is not taken for a journal.
 std::string ResumeJournalText(const ResumeJournal& journal);

@@ -41,7 +41,7 @@ class CountingSite final : public SiteAccess {
   Page Get(const std::string& url) override { return Next(), site_.Get(url); }
   Page Post(const std::string& body, const std::string& path) override { return Next(), site_.Post(body, path); }
   int ResponsesReceived() const override { return site_.ResponsesReceived(); }
-  int FailuresInARow() const override { return site_.FailuresInARow(); }
+  int UnansweredInARow() const override { return site_.UnansweredInARow(); }
   void WatchStopRequest(const StopRequest& stop) override { site_.WatchStopRequest(stop); }
   void RideOutOutages(std::string probeUrl, WaitReport report) override {
     site_.RideOutOutages(std::move(probeUrl), std::move(report));

@@ -14,13 +14,15 @@ ResumeJournal SampleJournal() {
                        .done = 2,
                        .rows = 5,
                        .length = 4321,
-                       .sha256 = std::string(64, 'a')};
+                       .sha256 = std::string(64, 'a'),
+                       .started = 1'797'000'000};
 }
 
 TEST(ResumeJournalTest, TextIsReadableAndReadsBackTheSame) {
   const std::string text = ResumeJournalText(SampleJournal());
-  for (const char* line : {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
-                           "\nUnit=13101,東京都千代田区\n", "\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
+  for (const char* line :
+       {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
+        "\nUnit=13101,東京都千代田区\n", "\nStarted=1797000000\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
@@ -57,6 +59,15 @@ TEST(ResumeJournalTest, LineEndsAndCommentsOfAnEditorAreAccepted) {
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
 }
 
+// A journal of the earlier version, without its start, is still read.
+TEST(ResumeJournalTest, AJournalWithoutItsStartIsRead) {
+  ResumeJournal journal = SampleJournal();
+  std::string text = ResumeJournalText(journal);
+  text.erase(text.find("Started=1797000000\n"), std::string("Started=1797000000\n").size());
+  journal.started.reset();
+  EXPECT_EQ(ReadResumeJournal(text), journal);
+}
+
 TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
   const std::string good = ResumeJournalText(SampleJournal());
   const auto replaced = [&good](const std::string& from, const std::string& to) {
@@ -87,6 +98,8 @@ TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
       {"a broken escape", replaced("Area=港区", "Area=港区%4")},
       {"an escape that is no number", replaced("Area=港区", "Area=%zz")},
       {"a raw control character", replaced("Area=港区", "Area=港\t区")},
+      {"a start that is no number", replaced("Started=1797000000", "Started=yesterday")},
+      {"a start repeated", good + "Started=1797000000\n"},
   };
   for (const auto& [name, text] : cases) EXPECT_FALSE(ReadResumeJournal(text)) << name;
 }
