@@ -32,9 +32,8 @@ struct CsvPatch {
   std::map<std::uint64_t, std::vector<std::string>> inserted;
 };
 
-std::string UnitCaption(const RunContext& run, const JournalHole& hole) {
-  const std::string& unit = run.state.units[hole.unit];
-  return unit.substr(unit.find(',') + 1);
+const std::string& UnitCaption(const RunContext& run, const JournalHole& hole) {
+  return run.state.units[hole.unit].caption;
 }
 
 // The cause of the hole's new failure: the first of the refetch's holes, or

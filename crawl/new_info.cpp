@@ -22,10 +22,12 @@ std::string NewInfoFormBody(const std::string& token, int prefecture) {
          "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=" + code;
 }
 
-std::vector<std::string> NewInfoUnits(const RunInputs& inputs) {
-  std::vector<std::string> units;
+std::vector<RunUnit> NewInfoUnits(const RunInputs& inputs) {
+  std::vector<RunUnit> units;
   for (std::size_t index = 0; index < inputs.areas.size(); ++index) {
-    if (inputs.areas[index].checked) units.push_back(std::to_string(index + 1) + "," + inputs.areas[index].text);
+    if (inputs.areas[index].checked) {
+      units.push_back({UnitKind::Prefecture, std::to_string(index + 1), inputs.areas[index].text});
+    }
   }
   return units;
 }

@@ -50,13 +50,11 @@ bool IsPrefectureNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() && number >= 1 && number <= kPrefectureCount;
 }
 
-// New-information units are "number,name" of a prefecture.
+// New-information units are prefectures by their number.
 bool UnitsFitTheMode(const ResumeJournal& journal) {
   if (!journal.newInfo) return true;
-  return std::all_of(journal.units.begin(), journal.units.end(), [](const std::string& unit) {
-    const std::size_t comma = unit.find(',');
-    return comma != std::string::npos && IsPrefectureNumber(std::string_view(unit).substr(0, comma));
-  });
+  return std::all_of(journal.units.begin(), journal.units.end(),
+                     [](const RunUnit& unit) { return IsPrefectureNumber(unit.code); });
 }
 
 // A patch of the holes stopped between its journal and its rename left the

@@ -31,7 +31,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   run.flags.rowWritten = journal_.rows > 0;
 }
 
-std::size_t RunJournal::Start(const std::vector<std::string>& units) {
+std::size_t RunJournal::Start(const std::vector<RunUnit>& units) {
   if (!run_.inputs.resumeFrom) journal_.units = units;
   finished_ = journal_.done;
   startedAt_ = finished_;

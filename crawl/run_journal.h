@@ -29,7 +29,7 @@ class RunJournal {
 
   // Records the run's units and writes the journal; returns how many of them
   // are finished (the index of the first one to search).
-  std::size_t Start(const std::vector<std::string>& units);
+  std::size_t Start(const std::vector<RunUnit>& units);
   // The first unfinished unit is finished: its holes join the journal's, and
   // the journal is written when the site answered the last request.
   void UnitFinished();

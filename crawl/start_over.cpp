@@ -24,8 +24,7 @@ std::filesystem::path BesideWithEnding(const std::filesystem::path& csvFile, con
 std::string HolesListText(const ResumeJournal& journal) {
   std::string text;
   for (const JournalHole& hole : journal.holes) {
-    const std::string& unit = journal.units[hole.unit];
-    text += HoleLine(unit.substr(unit.find(',') + 1), hole) + "\n";
+    text += HoleLine(journal.units[hole.unit].caption, hole) + "\n";
   }
   return text;
 }

@@ -176,6 +176,17 @@ std::optional<JournalHole> HoleOf(std::string_view text, std::size_t unitCount) 
   return JournalHole{*unit, *row, std::string(text), std::string(parts[3]), std::string(parts[2])};
 }
 
+// The units of their lines, of the kind of the journal's mode.
+std::optional<std::vector<RunUnit>> UnitsOf(const KeyedLines& keyed, bool newInfo) {
+  std::vector<RunUnit> units;
+  for (const std::string& line : keyed.units) {
+    std::optional<RunUnit> unit = RunUnitOf(line, newInfo ? UnitKind::Prefecture : UnitKind::Town);
+    if (!unit) return std::nullopt;
+    units.push_back(std::move(*unit));
+  }
+  return units;
+}
+
 std::optional<std::vector<JournalHole>> HolesOf(const KeyedLines& keyed) {
   std::vector<JournalHole> holes;
   for (const std::string& text : keyed.holes) {
@@ -199,9 +210,10 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   const auto length = Decimal<std::uint64_t>(*values[kLength]);
   const std::string& newInfo = *values[kNewInfo];
   auto holes = HolesOf(keyed);
+  auto units = UnitsOf(keyed, *values[kNewInfo] == "1");
   const auto started = keyed.started ? Decimal<std::int64_t>(*keyed.started) : std::nullopt;
   if (keyed.started && !started) return std::nullopt;
-  if (!holes || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
+  if (!holes || !units || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
       (newInfo != "0" && newInfo != "1") || *done > keyed.units.size() || !IsSha256(*values[kSha256])) {
     return std::nullopt;
   }
@@ -209,7 +221,7 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
                        .areaMode = *areaMode,
                        .areas = keyed.areas,
                        .services = std::move(*services),
-                       .units = keyed.units,
+                       .units = std::move(*units),
                        .done = *done,
                        .rows = *rows,
                        .length = *length,
@@ -230,7 +242,7 @@ std::string ResumeJournalText(const ResumeJournal& journal) {
   line(kScalarKeys[kAreaMode], std::to_string(journal.areaMode));
   for (const std::string& area : journal.areas) line(kAreaKey, area);
   line(kScalarKeys[kServices], Joined(journal.services));
-  for (const std::string& unit : journal.units) line(kUnitKey, unit);
+  for (const RunUnit& unit : journal.units) line(kUnitKey, RunUnitLine(unit));
   if (journal.started) line(kStartedKey, std::to_string(*journal.started));
   line(kScalarKeys[kDone], std::to_string(journal.done));
   line(kScalarKeys[kRows], std::to_string(journal.rows));

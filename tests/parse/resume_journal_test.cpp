@@ -10,7 +10,9 @@ ResumeJournal SampleJournal() {
                        .areaMode = 13,
                        .areas = {"千代田区", "港区"},
                        .services = {"22", "33", "46"},
-                       .units = {"13101,東京都千代田区", "13102,東京都中央区", "13103,東京都港区"},
+                       .units = {{UnitKind::Town, "13101", "東京都千代田区"},
+                                 {UnitKind::Town, "13102", "東京都中央区"},
+                                 {UnitKind::Town, "13103", "東京都港区"}},
                        .done = 2,
                        .rows = 5,
                        .length = 4321,
@@ -35,7 +37,8 @@ TEST(ResumeJournalTest, OddValuesSurviveTheRoundTrip) {
   journal.areaMode = 0;
   journal.areas = {" 前後に空白 ", "100%", "a=b ; c", "行\r\n改行\t", "#;[Resume]"};
   journal.services = {};
-  journal.units = {"1,北海道", "", "no comma"};
+  journal.units = {
+      {UnitKind::Prefecture, "1", "北海道"}, {UnitKind::Prefecture, "2", ""}, {UnitKind::Prefecture, "", "a, b"}};
   journal.done = 3;
   const std::string text = ResumeJournalText(journal);
   EXPECT_NE(text.find("Area=100%25\n"), std::string::npos) << text;
@@ -91,6 +94,7 @@ TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
       {"a number too large", replaced("Length=4321", "Length=99999999999999999999")},
       {"an empty number", replaced("Done=2", "Done=")},
       {"more units finished than listed", replaced("Done=2", "Done=4")},
+      {"a unit without a comma", replaced("Unit=13102,東京都中央区", "Unit=13102")},
       {"new information neither 0 nor 1", replaced("NewInfo=0", "NewInfo=yes")},
       {"an empty service code", replaced("22,33,46", "22,,46")},
       {"a checksum too short", replaced(std::string(64, 'a'), std::string(63, 'a'))},
