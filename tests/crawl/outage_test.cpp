@@ -377,5 +377,37 @@ TEST(OutageRunTest, PagesAnsweringNotFoundAreHolesOfASiteThatAnswers) {
   }
 }
 
+// A journal that counts more rows than the file holds (its checksum covers
+// bytes, not rows) describes another file: the patch refuses to write the
+// rows it fetched again into it, and the file stays as it was.
+TEST(OutageRunTest, ThePatchRefusesAFileWithFewerRowsThanItsJournalCounts) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", kMiddlePage, {{.status = 404}});
+  OutageRun run(site);
+  const std::filesystem::path csv = run.dir / "out.csv";
+  ASSERT_EQ(run.Run(csv).outcome, RunOutcome::Incomplete);
+  std::string journal = ReadFileBytes(ResumeJournalPath(csv));
+  journal.replace(journal.find("Rows=5\n"), 7, "Rows=9\n");
+  testing::WriteFileBytes(ResumeJournalPath(csv), journal);
+  const std::string before = ReadFileBytes(csv);
+  site.Serve("GET", kMiddlePage, {{.body = kPageBody}});
+
+  RecordingHost host;
+  const RunInputs inputs = *ResumeInputs(*LoadResumeJournal(csv), csv);
+  SiteConfig config = site.Config();
+  config.pauseMs = 0;
+  HttpClient client(config);
+  ScratchFileSite access(client, run.dir.path(), run.clock);
+  Worker worker(host, host.flags, inputs, RunEnvironment{.site = access, .config = config, .clock = &run.clock});
+  worker.Start();
+  ASSERT_TRUE(host.WaitForEnd(60));
+  worker.Wait();
+  EXPECT_EQ(worker.Outcome(), RunOutcome::Failed);
+  EXPECT_THAT(worker.FailureMessage(), ::testing::HasSubstr("行が記録より少ない"));
+  EXPECT_EQ(ReadFileBytes(csv), before);
+  EXPECT_FALSE(std::filesystem::exists(AsidePath(csv)));
+}
+
 }  // namespace
 }  // namespace kazerune
