@@ -74,7 +74,7 @@ class SharedPageSite final : public SiteAccess {
   Page Get(const std::string& url) override;
   Page Post(const std::string& body, const std::string& path) override;
   int ResponsesReceived() const override { return responses_; }
-  int FailuresInARow() const override { return failuresInARow_; }
+  int UnansweredInARow() const override { return failuresInARow_; }
 
  private:
   const std::string origin_;

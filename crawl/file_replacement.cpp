@@ -9,10 +9,22 @@
 
 namespace kazerune {
 
-void ReplaceFile(const std::filesystem::path& target,
-                 const std::function<void(const std::filesystem::path& aside)>& write) {
+std::filesystem::path AsidePath(const std::filesystem::path& target) {
   std::filesystem::path aside = target;
   aside += ".part";
+  return aside;
+}
+
+std::error_code PutAsideInPlace(const std::filesystem::path& target) {
+  std::error_code error;
+  std::filesystem::rename(AsidePath(target), target, error);
+  return error ? error : SyncFolderOf(target);
+}
+
+void ReplaceFile(const std::filesystem::path& target,
+                 const std::function<void(const std::filesystem::path& aside)>& write,
+                 const std::function<void(const std::filesystem::path& aside)>& beforeRename) {
+  const std::filesystem::path aside = AsidePath(target);
   try {
     // Made here first, so that a folder that is missing or not writable is
     // reported with the target's name.
@@ -20,7 +32,8 @@ void ReplaceFile(const std::filesystem::path& target,
     write(aside);
     std::error_code error = SyncFileToDisk(aside);
     if (error) throw std::runtime_error(Utf8Path(target) + " を書き込めません: " + error.message());
-    std::filesystem::rename(aside, target, error);
+    if (beforeRename) beforeRename(aside);
+    error = PutAsideInPlace(target);
     if (error) throw std::runtime_error(Utf8Path(target) + " を置き換えられません: " + error.message());
   } catch (...) {
     std::error_code ignored;

@@ -1,6 +1,7 @@
 #include "crawl/hole_refetch.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "crawl/detail_pages.h"
 #include "crawl/file_replacement.h"
 #include "crawl/holes.h"
+#include "crawl/page_understanding.h"
 #include "crawl/row_writer.h"
 #include "crawl/run_context.h"
 #include "crawl/run_journal.h"
@@ -30,9 +32,8 @@ struct CsvPatch {
   std::map<std::uint64_t, std::vector<std::string>> inserted;
 };
 
-std::string UnitCaption(const RunContext& run, const JournalHole& hole) {
-  const std::string& unit = run.state.units[hole.unit];
-  return unit.substr(unit.find(',') + 1);
+const std::string& UnitCaption(const RunContext& run, const JournalHole& hole) {
+  return run.state.units[hole.unit].caption;
 }
 
 // The cause of the hole's new failure: the first of the refetch's holes, or
@@ -42,13 +43,20 @@ std::string CauseOfNewFailure(const RunContext& run) {
   return LastFailureCause(run);
 }
 
-// The facility's row once both its pages arrive.
+// The facility's row once both its pages arrive and identify it. The run's
+// page understanding learns of the pages as in the run itself; pages that
+// arrived but cannot be read leave the hole as it was, of their own cause.
 std::optional<std::string> RefetchFacility(RunContext& run, const JournalHole& hole) {
   const std::string link = hole.url.substr(hole.url.find('?') + 1);
   FacilityFields& fields = run.state.fields;
-  if (ReadFacilityDetail(run.site, run.config, link, fields, run.stop.Poll()) == PageArrival::Failed ||
-      !RunGoesOn(run) ||
+  const PageArrival facilityPage = ReadFacilityDetail(run.site, run.config, link, fields, run.stop.Poll());
+  if (facilityPage == PageArrival::Failed || !RunGoesOn(run) ||
       ReadServiceDetail(run.site, run.config, link, fields, run.stop.Poll()) == PageArrival::Failed) {
+    return std::nullopt;
+  }
+  run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, fields);
+  if (!FacilityIdentified(fields)) {
+    run.state.unitHoles.push_back({hole.unit, hole.row, hole.url, hole.date, std::string(kUnreadablePageCause)});
     return std::nullopt;
   }
   run.state.newInfoDate = hole.date;
@@ -67,8 +75,18 @@ std::vector<std::string> LinesOf(const std::filesystem::path& file) {
   return lines;
 }
 
+// Whether the unit just searched again went through to its last facility
+// without a hole, and the run goes on: the site still answers and its pages
+// are still understood (else the run gives them up here).
+bool UnitSearchedWhole(RunContext& run) {
+  const RunState& state = run.state;
+  return state.unitHoles.empty() && state.facilityIndex == state.facilityCount && RunGoesOn(run) &&
+         !GiveUpOnUnreachableSite(run) && !GiveUpOnUnreadablePages(run);
+}
+
 // The unit's rows once its search and every facility of it arrive; they are
-// written to a file beside the CSV file meanwhile.
+// written to a file beside the CSV file meanwhile. A search that stopped
+// early gives none.
 std::optional<std::vector<std::string>> RefetchUnit(RunContext& run, const JournalHole& hole) {
   std::filesystem::path rowsFile = run.inputs.outputPath;
   rowsFile += ".hole";
@@ -77,7 +95,7 @@ std::optional<std::vector<std::string>> RefetchUnit(RunContext& run, const Journ
   SearchUnitOnly(run, run.state.units[hole.unit]);
   run.state.csv.Close();
   std::optional<std::vector<std::string>> rows;
-  if (run.state.unitHoles.empty() && RunGoesOn(run) && !SiteUnreachable(run.site)) {
+  if (UnitSearchedWhole(run)) {
     rows = LinesOf(rowsFile);
   } else {
     run.flags.rowCount = rowsBefore;
@@ -129,22 +147,37 @@ std::uint64_t RowsPutInBefore(const JournalHole& hole, const std::vector<Journal
 }
 
 // Writes the file anew with the patch: line by line, so that a file of any
-// size takes little memory.
-void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch) {
-  ReplaceFile(csvFile, [&](const std::filesystem::path& aside) {
-    std::ifstream in(csvFile, std::ios::binary);
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    std::uint64_t row = 0;  // the header is row 0
-    for (std::string line; std::getline(in, line); ++row) {
-      const auto replaced = patch.replaced.find(row);
-      out << (replaced != patch.replaced.end() ? replaced->second + std::string(kLineEnd) : line + "\n");
-      if (const auto inserted = patch.inserted.find(row); inserted != patch.inserted.end()) {
-        for (const std::string& rowText : inserted->second) out << rowText << kLineEnd;
-      }
-    }
-    out.flush();
-    if (in.bad() || !out) throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(csvFile));
-  });
+// size takes little memory. The file must hold the rows that the journal
+// counts, and the new file is never shorter than the old one; `beforeRename`
+// gets the new file before it takes the old one's place.
+void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch, std::uint64_t rowsCounted,
+              const std::function<void(const std::filesystem::path& aside)>& beforeRename) {
+  ReplaceFile(
+      csvFile,
+      [&](const std::filesystem::path& aside) {
+        std::ifstream in(csvFile, std::ios::binary);
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        std::uint64_t row = 0;  // the header is row 0
+        for (std::string line; std::getline(in, line); ++row) {
+          const auto replaced = patch.replaced.find(row);
+          out << (replaced != patch.replaced.end() ? replaced->second + std::string(kLineEnd) : line + "\n");
+          if (const auto inserted = patch.inserted.find(row); inserted != patch.inserted.end()) {
+            for (const std::string& rowText : inserted->second) out << rowText << kLineEnd;
+          }
+        }
+        out.flush();
+        if (in.bad() || !out) throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(csvFile));
+        if (row == 0 || row - 1 < rowsCounted) {
+          throw std::runtime_error("CSVファイルの行が記録より少ないため、取得し直した行を書き込みません: " +
+                                   Utf8Path(csvFile));
+        }
+      },
+      [&](const std::filesystem::path& aside) {
+        if (std::filesystem::file_size(aside) < std::filesystem::file_size(csvFile)) {
+          throw std::runtime_error("取得し直した CSVファイルが元より短いため、書き込みません: " + Utf8Path(csvFile));
+        }
+        beforeRename(aside);
+      });
 }
 
 void PauseBeforeRefetch(RunContext& run) {
@@ -158,8 +191,7 @@ void ReportHoles(RunContext& run, int filled, const std::vector<JournalHole>& le
   report.lines.clear();
   std::map<std::string, int> causes;
   for (const JournalHole& hole : left) {
-    const std::string place = hole.IsUnit() ? "(検索できませんでした)" : hole.url;
-    report.lines.push_back(UnitCaption(run, hole) + "  " + place + "  " + hole.cause);
+    report.lines.push_back(HoleLine(UnitCaption(run, hole), hole));
     ++causes[hole.cause];
   }
   report.causes.clear();
@@ -188,13 +220,18 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
       left.push_back(hole);
       leftOrder.push_back(order);
     }
-    if (RunGoesOn(run)) GiveUpOnUnreachableSite(run);
+    if (RunGoesOn(run) && !GiveUpOnUnreachableSite(run)) GiveUpOnUnreadablePages(run);
   }
   for (std::size_t index = 0; index < left.size(); ++index) {
     left[index].row += RowsPutInBefore(left[index], filled, counts, leftOrder[index], filledOrder);
   }
-  if (!filled.empty()) PatchCsv(run.inputs.outputPath, patch);
-  journal.HolesPatched(left);
+  const std::filesystem::path& csvFile = run.inputs.outputPath;
+  if (filled.empty()) {
+    journal.HolesPatched(left, csvFile);
+  } else {
+    PatchCsv(csvFile, patch, journal.Journal().rows,
+             [&](const std::filesystem::path& patched) { journal.HolesPatched(left, patched); });
+  }
   ReportHoles(run, static_cast<int>(filled.size()), left);
 }
 

@@ -6,20 +6,31 @@ namespace kazerune {
 
 namespace {
 
-void Record(RunContext& run, std::uint64_t row, std::string url) {
+void Record(RunContext& run, std::uint64_t row, std::string url, std::string cause) {
   if (run.stop.Requested()) return;
   RunState& state = run.state;
   const std::string date = url.empty() ? std::string() : state.newInfoDate;
-  state.unitHoles.push_back({state.unitIndex, row, std::move(url), date, LastFailureCause(run)});
+  state.unitHoles.push_back({state.unitIndex, row, std::move(url), date, std::move(cause)});
 }
+
+std::uint64_t RowsSoFar(const RunContext& run) { return static_cast<std::uint64_t>(run.flags.rowCount); }
 
 }  // namespace
 
 void RecordFacilityHole(RunContext& run) {
-  Record(run, static_cast<std::uint64_t>(run.flags.rowCount), run.state.fields[kPageUrlField]);
+  Record(run, RowsSoFar(run), run.state.fields[kPageUrlField], LastFailureCause(run));
 }
 
-void RecordUnitHole(RunContext& run) { Record(run, static_cast<std::uint64_t>(run.flags.rowCount), std::string()); }
+void RecordUnitHole(RunContext& run) { Record(run, RowsSoFar(run), std::string(), LastFailureCause(run)); }
+
+void RecordUnitHole(RunContext& run, FailureCause cause) {
+  Record(run, RowsSoFar(run), std::string(), std::string(CauseName(cause)));
+}
+
+std::string HoleLine(std::string_view unitCaption, const JournalHole& hole) {
+  const std::string place = hole.IsUnit() ? "(検索できませんでした)" : hole.url;
+  return std::string(unitCaption) + "  " + place + "  " + hole.cause;
+}
 
 std::string LastFailureCause(const RunContext& run) {
   const std::optional<RequestFailure> failure = run.site.LastFailure();

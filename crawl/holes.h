@@ -1,6 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "net/request_failure.h"
+#include "parse/resume_journal.h"
 
 namespace kazerune {
 
@@ -14,6 +18,17 @@ struct RunContext;
 // Nothing is recorded once a stop was requested.
 void RecordFacilityHole(RunContext& run);
 void RecordUnitHole(RunContext& run);
+// A hole of the unit with a cause of its own: its page arrived without what
+// the next step needs (an entry page without its token is the page's error).
+void RecordUnitHole(RunContext& run, FailureCause cause);
+
+// The cause of a hole whose pages arrived but could not be read.
+inline constexpr std::string_view kUnreadablePageCause = "読み取れないページ";
+
+// "東京都千代田区  https://…  ページのエラー": the caption of the hole's unit,
+// its page URL ("(検索できませんでした)" for a unit) and its cause, as the
+// run's summary and the list of a run's holes give it.
+std::string HoleLine(std::string_view unitCaption, const JournalHole& hole);
 
 // The name of the cause of the run's last failed request ("その他" when none
 // is known), as a hole records it.

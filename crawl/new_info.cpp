@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "crawl/run_context.h"
-#include "crawl/holes.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"
 #include "parse/new_info_list.h"
@@ -23,10 +22,12 @@ std::string NewInfoFormBody(const std::string& token, int prefecture) {
          "&_FORMID=COP000102&_SUBINDEX=&vo_headVO_prefCode=" + code;
 }
 
-std::vector<std::string> NewInfoUnits(const RunInputs& inputs) {
-  std::vector<std::string> units;
+std::vector<RunUnit> NewInfoUnits(const RunInputs& inputs) {
+  std::vector<RunUnit> units;
   for (std::size_t index = 0; index < inputs.areas.size(); ++index) {
-    if (inputs.areas[index].checked) units.push_back(std::to_string(index + 1) + "," + inputs.areas[index].text);
+    if (inputs.areas[index].checked) {
+      units.push_back({UnitKind::Prefecture, std::to_string(index + 1), inputs.areas[index].text});
+    }
   }
   return units;
 }
@@ -36,9 +37,9 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
   state.statusCaption = "[" + name + "] 新着情報";
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const std::optional<std::string> token = GetToken(run);
-  const Page page = token ? run.site.Post(NewInfoFormBody(*token, std::stoi(number)), kNewInfoPath) : Page{};
-  if (!page.arrived) RecordUnitHole(run);
+  const Page page = PostWithToken(run, [&](const std::string& token) {
+    return run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
+  });
   const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (links.empty() || run.stop.Requested()) {

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "crawl/run_inputs.h"
+#include "parse/run_unit.h"
 
 namespace kazerune {
 
 struct RunContext;
 
 // The units of a new-information run: the ticked prefectures in list order,
-// each as "number,name" (number 1 to 47).
-std::vector<std::string> NewInfoUnits(const RunInputs& inputs);
+// each by its number (1 to 47) and name.
+std::vector<RunUnit> NewInfoUnits(const RunInputs& inputs);
 
 // One prefecture of the new-information mode: the site's new-information page
 // of the prefecture (its number as text) is searched with a fresh token, and

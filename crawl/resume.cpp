@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "areas/prefectures.h"
+#include "crawl/file_replacement.h"
 #include "crawl/services.h"
 #include "crawl/sha256_digest.h"
+#include "net/clock.h"
 #include "net/text_file.h"
 #include "parse/file_path.h"
 
@@ -48,13 +50,21 @@ bool IsPrefectureNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() && number >= 1 && number <= kPrefectureCount;
 }
 
-// New-information units are "number,name" of a prefecture.
+// New-information units are prefectures by their number.
 bool UnitsFitTheMode(const ResumeJournal& journal) {
   if (!journal.newInfo) return true;
-  return std::all_of(journal.units.begin(), journal.units.end(), [](const std::string& unit) {
-    const std::size_t comma = unit.find(',');
-    return comma != std::string::npos && IsPrefectureNumber(std::string_view(unit).substr(0, comma));
-  });
+  return std::all_of(journal.units.begin(), journal.units.end(),
+                     [](const RunUnit& unit) { return IsPrefectureNumber(unit.code); });
+}
+
+// A patch of the holes stopped between its journal and its rename left the
+// file that the journal describes beside the CSV file: it takes its place.
+void FinishInterruptedPatch(const ResumeJournal& journal, const std::filesystem::path& csvFile) {
+  const std::filesystem::path aside = AsidePath(csvFile);
+  std::error_code error;
+  if (std::filesystem::file_size(aside, error) != journal.length || error) return;
+  Sha256Digest digest;
+  if (digest.AddFileUpTo(aside, journal.length) && digest.Hex() == journal.sha256) PutAsideInPlace(csvFile);
 }
 
 }  // namespace
@@ -79,6 +89,21 @@ std::optional<ResumeJournal> LoadResumeJournal(const std::filesystem::path& csvF
 void RemoveResumeJournal(const std::filesystem::path& csvFile) {
   std::error_code ignored;
   std::filesystem::remove(ResumeJournalPath(csvFile), ignored);
+}
+
+std::int64_t JournalTime(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+std::chrono::system_clock::duration JournalAge(const ResumeJournal& journal, const std::filesystem::path& csvFile,
+                                               const Clock& clock) {
+  const auto now = clock.WallNow();
+  if (journal.started) return now - std::chrono::system_clock::time_point(std::chrono::seconds(*journal.started));
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(ResumeJournalPath(csvFile), error);
+  if (error) return std::chrono::system_clock::duration::max();
+  return std::chrono::duration_cast<std::chrono::system_clock::duration>(std::filesystem::file_time_type::clock::now() -
+                                                                         written);
 }
 
 ResumeJournal JournalOfSelection(const RunInputs& inputs) {
@@ -112,6 +137,7 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
 }
 
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest) {
+  FinishInterruptedPatch(journal, csvFile);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(csvFile, error);
   const std::string reason = error                   ? "出力ファイルが見つかりません"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 namespace kazerune {
 
+class Clock;
 class Sha256Digest;
 
 // The journal beside a CSV file: its name plus ".resume" (一覧.csv →
@@ -23,6 +26,15 @@ std::optional<ResumeJournal> LoadResumeJournal(const std::filesystem::path& csvF
 
 // Removes the journal of the CSV file, if there is one.
 void RemoveResumeJournal(const std::filesystem::path& csvFile);
+
+// A time of day as a journal records it (ResumeJournal::started).
+std::int64_t JournalTime(std::chrono::system_clock::time_point time);
+
+// How long ago the run of the journal started, by the clock's time of day;
+// for a journal of an earlier version, which lacks its start, how long ago
+// the journal was last written.
+std::chrono::system_clock::duration JournalAge(const ResumeJournal& journal, const std::filesystem::path& csvFile,
+                                               const Clock& clock);
 
 // A journal holding the selection of the inputs and nothing else yet. In
 // new-information mode the services play no part and none are recorded.
@@ -41,6 +53,9 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
 // than the journal's length, other bytes than its checksum), as a message
 // for the user; empty when it can. The digest gets the bytes of the file up
 // to the journal's length, so that the run can go on digesting from there.
+// A patch of the holes that was stopped after its journal was written is
+// finished first: the patched file beside the CSV file (file_replacement.h),
+// when it holds what the journal describes, takes the CSV file's place.
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest);
 // The same check with a digest of its own.
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile);

@@ -17,6 +17,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   const std::filesystem::path path = run.inputs.outputPath;
   if (!run.inputs.resumeFrom) {
     journal_ = JournalOfSelection(run.inputs);
+    journal_.started = JournalTime(run.clock.WallNow());
     csv.Open(path);
     csv.WriteLine(CsvHeader(run.inputs.newInfo));
     return;
@@ -30,7 +31,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   run.flags.rowWritten = journal_.rows > 0;
 }
 
-std::size_t RunJournal::Start(const std::vector<std::string>& units) {
+std::size_t RunJournal::Start(const std::vector<RunUnit>& units) {
   if (!run_.inputs.resumeFrom) journal_.units = units;
   finished_ = journal_.done;
   startedAt_ = finished_;
@@ -43,17 +44,17 @@ void RunJournal::UnitFinished() {
   std::vector<JournalHole>& holes = run_.state.unitHoles;
   journal_.holes.insert(journal_.holes.end(), holes.begin(), holes.end());
   holes.clear();
-  if (run_.site.FailuresInARow() > 0) return;
+  if (run_.site.UnansweredInARow() > 0) return;
   journal_.done = finished_;
   Save();
 }
 
-void RunJournal::HolesPatched(std::vector<JournalHole> left) {
+void RunJournal::HolesPatched(std::vector<JournalHole> left, const std::filesystem::path& patchedFile) {
   const std::filesystem::path& path = run_.inputs.outputPath;
   std::error_code error;
-  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  const std::uintmax_t length = std::filesystem::file_size(patchedFile, error);
   Sha256Digest digest;  // the file changed before the bytes digested so far
-  if (error || !digest.AddFileUpTo(path, length)) {
+  if (error || !digest.AddFileUpTo(patchedFile, length)) {
     throw std::runtime_error("CSVファイルを読み返せません: " + Utf8Path(path));
   }
   journal_.holes = std::move(left);

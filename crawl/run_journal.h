@@ -29,7 +29,7 @@ class RunJournal {
 
   // Records the run's units and writes the journal; returns how many of them
   // are finished (the index of the first one to search).
-  std::size_t Start(const std::vector<std::string>& units);
+  std::size_t Start(const std::vector<RunUnit>& units);
   // The first unfinished unit is finished: its holes join the journal's, and
   // the journal is written when the site answered the last request.
   void UnitFinished();
@@ -37,9 +37,13 @@ class RunJournal {
   // Whether the run searched units of its own (not only a journal's holes).
   bool SearchedUnits() const { return finished_ > startedAt_; }
   const ResumeJournal& Journal() const { return journal_; }
-  // Once every unit is finished and the closed CSV file was patched: the
-  // holes left, the rows now, and the file's bytes digested anew; written.
-  void HolesPatched(std::vector<JournalHole> left);
+  // Once every unit is finished and the holes were fetched again: the holes
+  // left, the rows now, and the bytes of the file the CSV file is about to be
+  // (the patched file beside it, or the CSV file itself when nothing was
+  // filled) digested anew; written before that file takes the CSV file's
+  // place, so that the journal describes the CSV file before the rename
+  // (the resume then finishes it) or after it.
+  void HolesPatched(std::vector<JournalHole> left, const std::filesystem::path& patchedFile);
   // Removes the journal: the run ended normally.
   void Remove() const;
 

@@ -15,21 +15,24 @@ namespace {
 
 // The run's units in run order: the journal's for a continued run, else the
 // ticked prefectures in new-information mode or the towns of the selection.
-std::vector<std::string> RunUnits(RunContext& run) {
+// The towns' "CityID,caption" lines are read here, once (a line without a
+// comma is passed over).
+std::vector<RunUnit> RunUnits(RunContext& run) {
   if (run.inputs.resumeFrom) return run.inputs.resumeFrom->units;
   if (run.inputs.newInfo) return NewInfoUnits(run.inputs);
   std::vector<std::string> towns;
   run.host.Synchronize([&] { towns = run.host.BuildTownList(run.inputs); });
-  return towns;
+  std::vector<RunUnit> units;
+  for (const std::string& town : towns) {
+    if (std::optional<RunUnit> unit = RunUnitOf(town, UnitKind::Town)) units.push_back(std::move(*unit));
+  }
+  return units;
 }
 
-// Searches one unit (a line without a comma is passed over); true when the
-// unit is finished and the run goes on.
-bool SearchUnit(RunContext& run, const std::string& unit) {
-  if (unit.find(',') != std::string::npos) {
-    SearchUnitOnly(run, unit);
-    if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) return false;
-  }
+// Searches one unit; true when the unit is finished and the run goes on.
+bool SearchUnit(RunContext& run, const RunUnit& unit) {
+  SearchUnitOnly(run, unit);
+  if (GiveUpOnUnreachableSite(run) || GiveUpOnUnreadablePages(run)) return false;
   return RunGoesOn(run);
 }
 
@@ -38,9 +41,9 @@ bool SearchUnit(RunContext& run, const std::string& unit) {
 std::vector<std::optional<int>> LastCounts(const RunContext& run, std::size_t first) {
   std::vector<std::optional<int>> counts;
   for (std::size_t index = first; index < run.state.units.size(); ++index) {
-    const std::string& unit = run.state.units[index];
-    const auto found = run.inputs.newInfo ? run.inputs.lastFacilityCounts.end()
-                                          : run.inputs.lastFacilityCounts.find(unit.substr(0, unit.find(',')));
+    const RunUnit& unit = run.state.units[index];
+    const auto found = unit.kind == UnitKind::Prefecture ? run.inputs.lastFacilityCounts.end()
+                                                         : run.inputs.lastFacilityCounts.find(unit.code);
     counts.push_back(found == run.inputs.lastFacilityCounts.end() ? std::nullopt : std::optional<int>(found->second));
   }
   return counts;
@@ -67,13 +70,12 @@ void SearchUnits(RunContext& run, RunJournal& journal) {
 
 bool RunGoesOn(const RunContext& run) { return !run.stop.Requested() && !run.state.stopReason; }
 
-void SearchUnitOnly(RunContext& run, const std::string& unit) {
-  const std::size_t comma = unit.find(',');
-  if (run.inputs.newInfo) {
-    FetchNewInfoPrefecture(run, unit.substr(0, comma), unit.substr(comma + 1));
+void SearchUnitOnly(RunContext& run, const RunUnit& unit) {
+  if (unit.kind == UnitKind::Prefecture) {
+    FetchNewInfoPrefecture(run, unit.code, unit.caption);
   } else {
-    run.state.statusCaption = "[" + unit.substr(comma + 1) + "] 施設情報";
-    SearchTown(run, unit.substr(0, comma), ServiceParameter(run.inputs.servicesChecked));
+    run.state.statusCaption = "[" + unit.caption + "] 施設情報";
+    SearchTown(run, unit.code, ServiceParameter(run.inputs.servicesChecked));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "crawl/run_outcome.h"
+#include "parse/run_unit.h"
 
 namespace kazerune {
 
@@ -17,9 +18,9 @@ void RunPlan(RunContext& run);
 // Whether the run goes on: no stop was requested and the site was not given up.
 bool RunGoesOn(const RunContext& run);
 
-// Searches one unit, "CityID,caption" (or "number,name" of a prefecture in
-// new-information mode), writing its rows.
-void SearchUnitOnly(RunContext& run, const std::string& unit);
+// Searches one unit (a town, or a prefecture in new-information mode),
+// writing its rows.
+void SearchUnitOnly(RunContext& run, const RunUnit& unit);
 
 // How the plan of a run that neither failed nor was cancelled ended: the
 // reason it gave up on the site, else whether holes are left in its list,

@@ -11,6 +11,7 @@
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 #include "parse/resume_journal.h"
+#include "parse/run_unit.h"
 
 namespace kazerune {
 
@@ -21,9 +22,8 @@ struct RunState {
   FacilityFields fields{};    // the facility being written
   std::string newInfoDate;    // new-information date of that facility
   std::string statusCaption;  // "[" + town caption + "] 施設情報"
-  // The run's units: "CityID,caption" per town; "number,name" per
-  // prefecture in new-information mode.
-  std::vector<std::string> units;
+  // The run's units: towns, or prefectures in new-information mode.
+  std::vector<RunUnit> units;
   int facilityIndex = 0;                                                    // 1-based facility being fetched
   int facilityCount = 0;                                                    // detail links of the current search
   PageUnderstanding understanding;                                          // whether the site's pages are still read

@@ -47,6 +47,17 @@ std::optional<std::string> GetToken(RunContext& run) {
   return token;
 }
 
+Page PostWithToken(RunContext& run, const std::function<Page(const std::string& token)>& post) {
+  const std::optional<std::string> token = GetToken(run);
+  if (!token || token->empty()) {
+    token ? RecordUnitHole(run, FailureCause::PageError) : RecordUnitHole(run);
+    return {};
+  }
+  Page answer = post(*token);
+  if (!answer.arrived) RecordUnitHole(run);
+  return answer;
+}
+
 std::string SearchFormBody(const std::string& token, const std::string& townCode, const std::string& serviceParameter) {
   return "&_FRAMEID=root&_TARGETID=root&_TOKEN=" + PercentEncoded(token) +
          "&_FORMID=COP000101&vo_headVO_townCode=" + townCode +
@@ -77,9 +88,8 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   RunState& state = run.state;
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const std::optional<std::string> token = GetToken(run);
-  const Page result = token ? PostSearch(run.site, *token, townCode, serviceParameter) : Page{};
-  if (!result.arrived) RecordUnitHole(run);
+  const Page result = PostWithToken(
+      run, [&](const std::string& token) { return PostSearch(run.site, token, townCode, serviceParameter); });
   const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (!result.lines.empty() && !run.stop.Requested()) {

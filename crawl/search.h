@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ Page PostSearch(SiteAccess& site, const std::string& token, const std::string& t
 // empty when none was found, nothing when the page could not be fetched. The
 // run's page understanding learns whether the page arrived and held one.
 std::optional<std::string> GetToken(RunContext& run);
+
+// The answer of a search form (a town's or a prefecture's) posted with a
+// fresh token. The unit being searched becomes a hole when the entry page
+// did not arrive, arrived without a token (a hole of the page's error, and
+// nothing is posted) or the answer did not arrive.
+Page PostWithToken(RunContext& run, const std::function<Page(const std::string& token)>& post);
 
 // Searches one town for the run's services and has every facility listed on
 // the result page parsed and written, in page order. A town whose search

@@ -7,7 +7,7 @@
 namespace kazerune {
 
 bool SiteUnreachable(const SiteAccess& site) {
-  return site.ResponsesReceived() == 0 || site.FailuresInARow() >= policy::kFailuresInARowOfUnreachableSite ||
+  return site.ResponsesReceived() == 0 || site.UnansweredInARow() >= policy::kFailuresInARowOfUnreachableSite ||
          site.OutageOutlasted();
 }
 

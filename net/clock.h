@@ -14,6 +14,8 @@ class Clock {
 
   virtual ~Clock() = default;
   virtual TimePoint Now() const = 0;
+  // The time of day, for what is kept past the process (a run's start).
+  virtual std::chrono::system_clock::time_point WallNow() const { return std::chrono::system_clock::now(); }
   virtual void SleepFor(std::chrono::milliseconds duration) = 0;
   // A sleep that ends early once `stopped` says so (at once for the fake
   // clocks of the tests, which do not wait anyway).

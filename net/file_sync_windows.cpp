@@ -21,4 +21,6 @@ std::error_code SyncFileToDisk(const std::filesystem::path& file) {
   return error;
 }
 
+std::error_code SyncFolderOf(const std::filesystem::path&) { return {}; }
+
 }  // namespace kazerune

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "net/proxy_choice.h"
 #include "net/trust_store.h"
@@ -185,6 +186,30 @@ class SchemeWatch {
   std::optional<std::string> refusedUrl_;
 };
 
+// Called by libcurl while a transfer goes on, at least once a second in every
+// state of it; a non-zero return ends the transfer.
+int StopWatch(void* stopped, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const StopPoll*>(stopped))() ? 1 : 0;
+}
+
+// The Retry-After header's value, when it is a number of seconds, all digits,
+// that libcurl could not read because it is too large: the longest wait.
+std::chrono::seconds OverflowingRetryAfter(CURL* curl) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(curl, "Retry-After", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+  const std::string_view value = header->value;
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits && value.find_first_not_of('0') != std::string_view::npos ? policy::kRetryAfterCap
+                                                                          : std::chrono::seconds(0);
+}
+
+// The wait that the answer's Retry-After asked for; zero when none.
+std::chrono::seconds RetryAfter(CURL* curl) {
+  curl_off_t retryAfter = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) != CURLE_OK) return {};
+  return retryAfter > 0 ? std::chrono::seconds(retryAfter) : OverflowingRetryAfter(curl);
+}
+
 // Hands the client's trusted certificates to a new TLS connection.
 CURLcode InstallTrustStore(CURL*, void* sslContext, void* trust) {
   return static_cast<const TrustStore*>(trust)->InstallInto(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
@@ -197,6 +222,7 @@ TransferError Failed(CURLcode code, std::string message) { return {code, 0, std:
 struct HttpClient::Request {
   std::string url;
   const std::string* postBody = nullptr;  // null for a GET
+  const StopPoll& stopped;
 };
 
 // What stays for the life of the client. Only one request of the client runs
@@ -251,6 +277,7 @@ struct TransferSettings {
 struct TransferWatch {
   BodyFile& body;
   SchemeWatch& schemes;
+  const StopPoll& stopped;
 };
 
 // Every option of a request, in one place.
@@ -283,7 +310,10 @@ CURLcode SetOptions(CURL* curl, const TransferSettings& settings, const std::str
       .Set(CURLOPT_WRITEFUNCTION, &BodyFile::Write)
       .Set(CURLOPT_WRITEDATA, static_cast<void*>(&watch.body))
       .Set(CURLOPT_PREREQFUNCTION, &SchemeWatch::BeforeRequest)
-      .Set(CURLOPT_PREREQDATA, static_cast<void*>(&watch.schemes));
+      .Set(CURLOPT_PREREQDATA, static_cast<void*>(&watch.schemes))
+      .Set(CURLOPT_NOPROGRESS, 0L)
+      .Set(CURLOPT_XFERINFOFUNCTION, &StopWatch)
+      .Set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(&watch.stopped)));
   if (postBody) {
     // Without a chosen proxy libcurl takes the one of the environment; a
     // chosen one is used for every host.
@@ -329,13 +359,14 @@ HttpClient::HttpClient(SiteConfig config, HttpTimeouts timeouts)
 
 HttpClient::~HttpClient() = default;
 
-HttpResult HttpClient::HttpGetToFile(const std::string& url, const std::filesystem::path& file) {
-  return Perform({url, nullptr}, file);
+HttpResult HttpClient::HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                                     const StopPoll& stopped) {
+  return Perform({url, nullptr, stopped}, file);
 }
 
 HttpResult HttpClient::HttpPostToFile(const std::string& body, const std::filesystem::path& file,
-                                      const std::string& path) {
-  return Perform({config_.HttpsUrl(path), &body}, file);
+                                      const std::string& path, const StopPoll& stopped) {
+  return Perform({config_.HttpsUrl(path), &body, stopped}, file);
 }
 
 HttpResult HttpClient::Perform(const Request& request, const std::filesystem::path& file) {
@@ -360,7 +391,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   CURL* curl = handles_->easy.get();
   BodyFile body(file);
   SchemeWatch schemes(curl);
-  const TransferWatch watch{body, schemes};
+  const TransferWatch watch{body, schemes, request.stopped};
   const ResetAfterRequest reset(curl);
   const TransferSettings settings{handles_->share.get(), timeouts_, *handles_->trust, postProxy_, pageProxy_,
                                   handles_->errorText};
@@ -372,10 +403,7 @@ HttpResult HttpClient::Perform(const Request& request, const std::filesystem::pa
   handles_->errorText[0] = '\0';
   const CURLcode transfer = curl_easy_perform(curl);
   if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK) result.status = 0;
-  curl_off_t retryAfter = 0;
-  if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
-    result.retryAfter = std::chrono::seconds(retryAfter);
-  }
+  result.retryAfter = RetryAfter(curl);
   result.arrived = body.Finish(transfer == CURLE_OK);
   result.fileError = body.Error();
   if (transfer != CURLE_OK) {

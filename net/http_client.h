@@ -10,6 +10,7 @@
 
 #include "net/policy.h"
 #include "net/site_config.h"
+#include "parse/stop_poll.h"
 
 namespace kazerune {
 
@@ -42,7 +43,8 @@ struct HttpResult {
   std::string host;      // of the URL: the name, and ":port" when one was given
   TransferError error;   // code 0 when arrived
   // The wait that a Retry-After header asked for (seconds or an HTTP date);
-  // zero when there was none, it could not be read or it lies in the past.
+  // zero when there was none, it could not be read or it lies in the past; a
+  // number of seconds too large to be read is policy::kRetryAfterCap.
   std::chrono::seconds retryAfter{0};
   // Why the target file could not be removed, made or written: the request
   // then failed on this side, whatever the site answered.
@@ -73,12 +75,16 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // GET of a full http or https URL, through the proxy of the site's Proxy
-  // setting when it names one, else direct.
-  HttpResult HttpGetToFile(const std::string& url, const std::filesystem::path& file);
+  // setting when it names one, else direct. Once `stopped` says so, the
+  // transfer ends within a second, in whatever state it is (connecting,
+  // waiting for the answer, receiving it), as a transfer that did not arrive.
+  HttpResult HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                           const StopPoll& stopped = NeverStop);
   // POST of a form-urlencoded body to a path on the site's HTTPS host, as
   // HTTP/1.0 through the proxy that SearchProxy (net/proxy_choice.h) chose
-  // when the client was made.
-  HttpResult HttpPostToFile(const std::string& body, const std::filesystem::path& file, const std::string& path);
+  // when the client was made; `stopped` as for a GET.
+  HttpResult HttpPostToFile(const std::string& body, const std::filesystem::path& file, const std::string& path,
+                            const StopPoll& stopped = NeverStop);
 
   const SiteConfig& Config() const { return config_; }
 

@@ -74,8 +74,14 @@ inline constexpr int kFailingPagesOfTroubledSite = 10;
 // again.
 inline constexpr seconds kPauseBeforeRefetch = std::chrono::minutes(1);
 
-// A journal of a new-information run older than this is started over by
-// --continue instead of resumed: its news would be stale.
+// A journal of a new-information run that started longer ago than this is
+// started over by --continue instead of resumed: its news would be stale.
 inline constexpr std::chrono::hours kNewInfoJournalMaxAge{24};
+
+// A run that finished its units with holes left is resumed by --continue
+// (its holes fetched again) only this long after its start; later it is
+// started over, so that a facility gone from the site is not asked for
+// forever.
+inline constexpr std::chrono::hours kHolesJournalMaxAge{24};
 
 }  // namespace kazerune::policy

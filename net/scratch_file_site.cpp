@@ -58,11 +58,15 @@ ScratchFileSite::ScratchFileSite(HttpClient& client, const std::filesystem::path
     : client_(client), scratchFile_(scratchFolder), clock_(clock) {}
 
 Page ScratchFileSite::Get(const std::string& url) {
-  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path())); });
+  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path(), StoppedPoll())); });
 }
 
 Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
-  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path)); });
+  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path, StoppedPoll())); });
+}
+
+StopPoll ScratchFileSite::StoppedPoll() const {
+  return [this] { return Stopped(); };
 }
 
 HttpResult ScratchFileSite::Stored(HttpResult result) const {
@@ -81,13 +85,19 @@ void ScratchFileSite::RideOutOutages(std::string probeUrl, WaitReport report) {
 Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
   HttpResult result = TryWithQuickRetries(attempt);
   if (!Answered(result) && !PageRefused(result)) result = RideOut(attempt, std::move(result));
+  if (!result.arrived && Stopped()) return {};  // broken off for the stop: no failure of the site
+  if (result.arrived) {
+    ++responsesReceived_;
+    unansweredInARow_ = 0;
+  } else {
+    ++unansweredInARow_;
+  }
   if (!Answered(result)) {
-    ++failuresInARow_;
+    ++failingPagesInARow_;
     failures_.Add(FailureOf(result));
     return {};
   }
-  ++responsesReceived_;
-  failuresInARow_ = 0;
+  failingPagesInARow_ = 0;
   return PageOfTheScratchFile();
 }
 
@@ -102,7 +112,7 @@ HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()
   HttpResult result = Try(attempt);
   for (const milliseconds wait : policy::kRetryWaits) {
     if (!WorthRetrying(result) || Stopped()) break;
-    clock_.SleepUnless(wait, [this] { return Stopped(); });
+    clock_.SleepUnless(wait, StoppedPoll());
     if (Stopped()) break;
     result = Try(attempt);
   }
@@ -113,14 +123,16 @@ HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()
 // wait, the pages have failed one after another, or the light request gets
 // no answer either.
 bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
-  if (AsksToWait(failed) || failuresInARow_ + 1 >= policy::kFailingPagesOfTroubledSite) return true;
-  return !Answered(Try([this] { return Stored(client_.HttpGetToFile(probeUrl_, scratchFile_.Path())); }));
+  if (AsksToWait(failed) || failingPagesInARow_ + 1 >= policy::kFailingPagesOfTroubledSite) return true;
+  return !Answered(
+      Try([this] { return Stored(client_.HttpGetToFile(probeUrl_, scratchFile_.Path(), StoppedPoll())); }));
 }
 
 // Tries the request again with growing waits while the site seems down, until
 // it answers, the page itself is refused, the site is back but the page still
-// fails (an error answer while the light request answers), a stop is
-// requested or the outage outlasts its budget (the site is then given up).
+// fails (after any failed try, an error answer as much as a time-out or a
+// cut connection, the light request answers), a stop is requested or the
+// outage outlasts its budget (the site is then given up).
 // The waits are for a site that has answered in this run, if only with an
 // error: one that never did has a setting to fix.
 HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, HttpResult failed) {
@@ -137,18 +149,17 @@ HttpResult ScratchFileSite::RideOut(const std::function<HttpResult()>& attempt, 
     }
     if (!WaitBeforeRetry(FailureOf(failed).cause, std::min(OutageWaitBefore(tryIndex, failed), left))) return failed;
     failed = Try(attempt);
-    if (Answered(failed) || PageRefused(failed) || (failed.arrived && !SiteSeemsDown(failed))) return failed;
+    if (Answered(failed) || PageRefused(failed) || !SiteSeemsDown(failed)) return failed;
   }
 }
 
 // Waits before the next try, telling how long it still lasts; false when a
 // stop was requested meanwhile.
 bool ScratchFileSite::WaitBeforeRetry(FailureCause cause, milliseconds wait) {
-  const auto stopped = [this] { return Stopped(); };
   for (milliseconds left = wait; left > milliseconds(0) && !Stopped();) {
     if (waitReport_) waitReport_(OutageWait{cause, std::chrono::ceil<seconds>(left)});
     const milliseconds step = std::min(left, kWaitReportStep);
-    clock_.SleepUnless(step, stopped);
+    clock_.SleepUnless(step, StoppedPoll());
     left -= step;
   }
   if (waitReport_) waitReport_(std::nullopt);
@@ -168,6 +179,7 @@ Page ScratchFileSite::PageOfTheScratchFile() {
   return {true, PageLines::OfText(std::move(body))};
 }
 
-void ScratchFileSite::Pause() { clock_.SleepFor(milliseconds(client_.Config().pauseMs)); }
+// A stop request ends the pause at once.
+void ScratchFileSite::Pause() { clock_.SleepUnless(milliseconds(client_.Config().pauseMs), StoppedPoll()); }
 
 }  // namespace kazerune

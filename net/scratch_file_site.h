@@ -23,9 +23,13 @@ namespace kazerune {
 // the waits of net/policy.h (a 429 or 503 answer at once, after the wait its
 // Retry-After asks for, capped). A request that fails in the end counts as
 // failed and gives no lines, as does any other answer of 400 or above; its
-// cause is counted and the last one kept. An answer the client refuses (too
+// cause is counted and the last one kept. An error answer is still an answer:
+// it counts among the responses received, never among the requests in a row
+// without one. An answer the client refuses (too
 // large, an insecure redirect) fails at once. Requests go strictly one at a time.
-// Make one per run: the counts are the run's.
+// Make one per run: the counts are the run's. Once the stop request it
+// watches is set, a request in flight ends within a second and the pause
+// after it at once; a request broken off so counts as no failure.
 // A scratch file that cannot be written or read back is no failure of the
 // site: the request throws std::runtime_error naming the file and the
 // system's reason. Each page holds its own body, gone with the page.
@@ -37,7 +41,7 @@ class ScratchFileSite final : public SiteAccess {
   Page Get(const std::string& url) override;
   Page Post(const std::string& body, const std::string& path) override;
   int ResponsesReceived() const override { return responsesReceived_; }
-  int FailuresInARow() const override { return failuresInARow_; }
+  int UnansweredInARow() const override { return unansweredInARow_; }
   std::optional<RequestFailure> LastFailure() const override { return failures_.Last(); }
   void WatchStopRequest(const StopRequest& stop) override { stop_ = &stop; }
   void RideOutOutages(std::string probeUrl, WaitReport report) override;
@@ -54,6 +58,8 @@ class ScratchFileSite final : public SiteAccess {
   HttpResult RideOut(const std::function<HttpResult()>& attempt, HttpResult failed);
   bool WaitBeforeRetry(FailureCause cause, std::chrono::milliseconds wait);
   bool Stopped() const;
+  // Stopped() as the client and the clock ask it.
+  StopPoll StoppedPoll() const;
   HttpResult Stored(HttpResult result) const;
   Page PageOfTheScratchFile();
   void Pause();
@@ -67,7 +73,8 @@ class ScratchFileSite final : public SiteAccess {
   bool outlasted_ = false;
   bool siteAnswered_ = false;  // some request of the run got an HTTP answer, if only an error
   int responsesReceived_ = 0;
-  int failuresInARow_ = 0;
+  int unansweredInARow_ = 0;    // requests without any HTTP answer since the last one with one
+  int failingPagesInARow_ = 0;  // requests without their page, error answers included
   FailureTally failures_;
 };
 

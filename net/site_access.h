@@ -31,10 +31,12 @@ class SiteAccess {
   // POST of a form body to a path on the site's HTTPS host.
   virtual Page Post(const std::string& body, const std::string& path) = 0;
 
-  // Requests of this run that got a response, and failed requests since the
-  // last one that did (after their retries).
+  // Requests of this run that got an HTTP answer (an error status included),
+  // and requests in a row since the last one that did that got none at all
+  // (after their retries): a page the site refuses is an answer, not a sign
+  // that the site cannot be reached.
   virtual int ResponsesReceived() const = 0;
-  virtual int FailuresInARow() const = 0;
+  virtual int UnansweredInARow() const = 0;
   // The last request of this run that failed (after its retries); none when
   // none failed.
   virtual std::optional<RequestFailure> LastFailure() const { return std::nullopt; }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "net/file_sync.h"
 #include "parse/file_path.h"
 #include "parse/page_lines.h"
 
@@ -67,6 +68,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   errno = 0;
   if (WriteDurably(aside, bytes)) {
     std::filesystem::rename(aside, file, error);
+    if (!error) error = SyncFolderOf(file);
   } else {
     error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
   }

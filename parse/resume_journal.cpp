@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, kScalarCount> kScalarKeys = {"Version", "
 constexpr std::string_view kAreaKey = "Area";
 constexpr std::string_view kUnitKey = "Unit";
 constexpr std::string_view kHoleKey = "Hole";
+constexpr std::string_view kStartedKey = "Started";  // may be missing
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -102,6 +103,7 @@ std::string Joined(const std::vector<std::string>& codes) {
 struct KeyedLines {
   std::array<std::optional<std::string>, kScalarCount> scalars;
   std::vector<std::string> areas, units, holes;
+  std::optional<std::string> started;
 };
 
 bool TakeLine(std::string_view line, KeyedLines& keyed) {
@@ -120,6 +122,11 @@ bool TakeLine(std::string_view line, KeyedLines& keyed) {
   }
   if (key == kHoleKey) {
     keyed.holes.push_back(std::move(*value));
+    return true;
+  }
+  if (key == kStartedKey) {
+    if (keyed.started) return false;
+    keyed.started = std::move(*value);
     return true;
   }
   for (std::size_t index = 0; index < kScalarCount; ++index) {
@@ -169,6 +176,17 @@ std::optional<JournalHole> HoleOf(std::string_view text, std::size_t unitCount) 
   return JournalHole{*unit, *row, std::string(text), std::string(parts[3]), std::string(parts[2])};
 }
 
+// The units of their lines, of the kind of the journal's mode.
+std::optional<std::vector<RunUnit>> UnitsOf(const KeyedLines& keyed, bool newInfo) {
+  std::vector<RunUnit> units;
+  for (const std::string& line : keyed.units) {
+    std::optional<RunUnit> unit = RunUnitOf(line, newInfo ? UnitKind::Prefecture : UnitKind::Town);
+    if (!unit) return std::nullopt;
+    units.push_back(std::move(*unit));
+  }
+  return units;
+}
+
 std::optional<std::vector<JournalHole>> HolesOf(const KeyedLines& keyed) {
   std::vector<JournalHole> holes;
   for (const std::string& text : keyed.holes) {
@@ -192,7 +210,10 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   const auto length = Decimal<std::uint64_t>(*values[kLength]);
   const std::string& newInfo = *values[kNewInfo];
   auto holes = HolesOf(keyed);
-  if (!holes || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
+  auto units = UnitsOf(keyed, *values[kNewInfo] == "1");
+  const auto started = keyed.started ? Decimal<std::int64_t>(*keyed.started) : std::nullopt;
+  if (keyed.started && !started) return std::nullopt;
+  if (!holes || !units || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
       (newInfo != "0" && newInfo != "1") || *done > keyed.units.size() || !IsSha256(*values[kSha256])) {
     return std::nullopt;
   }
@@ -200,12 +221,13 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
                        .areaMode = *areaMode,
                        .areas = keyed.areas,
                        .services = std::move(*services),
-                       .units = keyed.units,
+                       .units = std::move(*units),
                        .done = *done,
                        .rows = *rows,
                        .length = *length,
                        .sha256 = *values[kSha256],
-                       .holes = std::move(*holes)};
+                       .holes = std::move(*holes),
+                       .started = started};
 }
 
 }  // namespace
@@ -220,7 +242,8 @@ std::string ResumeJournalText(const ResumeJournal& journal) {
   line(kScalarKeys[kAreaMode], std::to_string(journal.areaMode));
   for (const std::string& area : journal.areas) line(kAreaKey, area);
   line(kScalarKeys[kServices], Joined(journal.services));
-  for (const std::string& unit : journal.units) line(kUnitKey, unit);
+  for (const RunUnit& unit : journal.units) line(kUnitKey, RunUnitLine(unit));
+  if (journal.started) line(kStartedKey, std::to_string(*journal.started));
   line(kScalarKeys[kDone], std::to_string(journal.done));
   line(kScalarKeys[kRows], std::to_string(journal.rows));
   for (const JournalHole& hole : journal.holes) line(kHoleKey, HoleText(hole));

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parse/run_unit.h"
+
 namespace kazerune {
 
 // The version written into every journal; a journal of another version is
@@ -35,27 +37,31 @@ struct ResumeJournal {
   int areaMode = 0;                     // 0 all prefectures, k the k-th prefecture with its cities
   std::vector<std::string> areas{};     // texts of the ticked area items, in list order
   std::vector<std::string> services{};  // site codes of the ticked services, in list order
-  // Towns as "CityID,caption"; in new-information mode prefectures as "number,name".
-  std::vector<std::string> units{};
+  // Towns; in new-information mode prefectures.
+  std::vector<RunUnit> units{};
   std::size_t done = 0;              // units finished
   std::uint64_t rows = 0;            // facility rows in the file's first `length` bytes
   std::uint64_t length = 0;          // bytes of the CSV file after the last finished unit
   std::string sha256{};              // of those bytes, 64 lower-case hexadecimal digits
   std::vector<JournalHole> holes{};  // in row order
+  // When the run started from its first unit, in seconds since 1970-01-01
+  // UTC; none in a journal of an earlier version. A resume keeps it.
+  std::optional<std::int64_t> started{};
 
   bool operator==(const ResumeJournal&) const = default;
 };
 
 // The journal as text: a comment, the section [Resume] and one "key=value"
 // line per value, UTF-8, with LF line ends; repeated keys ("Area", "Unit")
-// keep their order; a hole is "Hole=unit,row,cause,date,url". In values '%' and control characters are written as
+// keep their order; a unit is "Unit=code,caption"; a hole is "Hole=unit,row,cause,date,url"; the start is
+// "Started=" (a key that a journal of an earlier version lacks). In values '%' and control characters are written as
 // "%XX". The checksum comes last, so a text cut short anywhere before its end
 // is not taken for a journal.
 std::string ResumeJournalText(const ResumeJournal& journal);
 
 // The journal in the text, or nothing when the text is not a whole journal of
 // this version: a key missing, repeated where it may not be or unknown, a
-// value out of form, more units finished than listed, a hole of a unit
+// value out of form (a unit without a comma among them), more units finished than listed, a hole of a unit
 // that is not listed. Lines may end in CR LF;
 // blank lines and lines starting with ';' or '#' are passed over.
 std::optional<ResumeJournal> ReadResumeJournal(std::string_view text);

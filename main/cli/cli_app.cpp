@@ -11,6 +11,7 @@
 #include "crawl/resume.h"
 #include "crawl/run_plan.h"
 #include "crawl/services.h"
+#include "crawl/start_over.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_host.h"
 #include "main/cli/list_commands.h"
@@ -147,16 +148,22 @@ std::string LastFailureLines(const FailureTally& failures) {
 }
 
 // The inputs of the run: continued from the journal beside --out, or from
-// the start (the earlier file and its journal removed).
-RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database) {
+// the start (the earlier file and its journal removed; for --continue, what
+// the last run leaves that a start over would lose is kept and said first).
+RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database, const CliEnvironment& environment) {
   RunInputs inputs = Inputs(options, database);
-  if (options.resume || (options.carryOn && JournalToContinue(options, inputs))) {
+  if (options.resume || (options.carryOn && JournalToContinue(options, inputs, environment.clock))) {
     auto resumed = InputsToResume(options, inputs);
     if (const auto* refusal = std::get_if<std::string>(&resumed)) throw BadArguments(*refusal);
     return std::get<RunInputs>(std::move(resumed));
   }
   if (const std::string refusal = RefusalToStartOver(options); !refusal.empty() && !options.carryOn) {
     throw BadArguments(refusal);
+  }
+  if (options.carryOn) {
+    if (const std::string kept = SetAsideLastRun(options.OutFile(), environment.clock); !kept.empty()) {
+      environment.err << kept << "\n";
+    }
   }
   RemoveResumeJournal(options.OutFile());
   std::error_code ignored;
@@ -219,7 +226,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   // Before the earlier file goes: a data folder without room for the
   // scratch file stops the run with the file untouched.
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
-  RunInputs inputs = RunInputsOf(options, database);
+  RunInputs inputs = RunInputsOf(options, database, environment);
   inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
 
   RunFlags flags;

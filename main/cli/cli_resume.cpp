@@ -10,14 +10,6 @@ namespace {
 
 std::string JournalName(const CliOptions& options) { return Utf8Path(ResumeJournalPath(options.OutFile())); }
 
-// How long ago the journal beside the CSV file was last written.
-std::filesystem::file_time_type::duration JournalAge(const std::filesystem::path& csvFile) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(ResumeJournalPath(csvFile), error);
-  if (error) return std::filesystem::file_time_type::duration::max();
-  return std::filesystem::file_time_type::clock::now() - written;
-}
-
 // Each part of the selection counts only when its options were given.
 bool SelectionAgrees(const ResumeJournal& journal, const CliOptions& options, const RunInputs& fromOptions) {
   const ResumeJournal given = JournalOfSelection(fromOptions);
@@ -48,12 +40,14 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
   return *inputs;
 }
 
-bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions) {
+bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions, const Clock& clock) {
   const std::filesystem::path csvFile = options.OutFile();
   const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
   if (!journal || !ResumeInputs(*journal, csvFile) || !SameSelection(*journal, fromOptions)) return false;
-  if (journal->newInfo && JournalAge(csvFile) > policy::kNewInfoJournalMaxAge) return false;
-  return CsvChangeSince(*journal, csvFile).empty();
+  if (!CsvChangeSince(*journal, csvFile).empty()) return false;
+  const auto age = JournalAge(*journal, csvFile, clock);
+  if (journal->done == journal->units.size()) return age <= policy::kHolesJournalMaxAge;
+  return !journal->newInfo || age <= policy::kNewInfoJournalMaxAge;
 }
 
 std::string RefusalToStartOver(const CliOptions& options) {

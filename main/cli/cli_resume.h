@@ -5,6 +5,7 @@
 
 #include "crawl/run_inputs.h"
 #include "main/cli/cli_options.h"
+#include "net/clock.h"
 
 namespace kazerune {
 
@@ -17,9 +18,11 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
 
 // For --continue: whether the journal beside --out is to be resumed: it can
 // be read, records the selection of the options, the CSV file is as it left
-// it, and, in new-information mode, it is no older than
-// policy::kNewInfoJournalMaxAge. Otherwise the run starts over.
-bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions);
+// it, and its run either has units left (in new-information mode only within
+// policy::kNewInfoJournalMaxAge of its start) or finished them with holes
+// within policy::kHolesJournalMaxAge of its start, by the clock's time of
+// day. Otherwise the run starts over (crawl/start_over.h).
+bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions, const Clock& clock);
 
 // For a run from the start: why it is refused (the --out file has a journal
 // and --restart was not given), as a message; empty when it may start.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "crawl/file_replacement.h"
 #include "crawl/resume.h"
 #include "crawl/worker.h"
 #include "net/scratch_file_site.h"
@@ -36,6 +37,8 @@ constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
 constexpr const char* kMissingPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
 // A facility page in the middle of the run.
 constexpr const char* kMiddlePage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+
+const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
 
 void ServeWholeSite(LoopbackSite& site) {
   testing::ServeSitePages(site, TestData("pages/site"));
@@ -171,25 +174,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page that fails on its own while the site goes away and comes back: once
-// the site answers again the page is a hole, not an outage that lasts.
+// the site answers again the page is a hole, not an outage that lasts,
+// whether it fails with an error answer or without any answer.
 TEST(OutageRunTest, APageThatStillFailsAfterAnOutageIsAHole) {
-  LoopbackSite site;
-  ServeWholeSite(site);
-  site.Serve("GET", kMiddlePage, {{.status = 500}});
-  OutageRun run(site);
-  run.downFor = seconds(45);
-  run.clock.onSleep = [&run](milliseconds) {
-    const std::vector<testing::RecordedRequest> requests = run.site.Requests();
-    if (run.downAfter == 0 && !requests.empty() && requests.back().target == kMiddlePage) {
-      run.downAfter = static_cast<int>(requests.size());  // down right after the page's first answer
-    }
-    run.MoveTheOutage();
-  };
-  const RunResult result = run.Run(run.dir / "out.csv");
-  EXPECT_TRUE(run.cameBack);
-  EXPECT_EQ(result.outcome, RunOutcome::Incomplete);
-  EXPECT_EQ(result.holes.Left(), 1);
-  EXPECT_LT(result.faked, minutes(5));
+  for (const SiteAnswer& failing :
+       {SiteAnswer{.status = 500}, SiteAnswer{.body = kPageBody, .delivery = SiteAnswer::Delivery::CutShort}}) {
+    LoopbackSite site;
+    ServeWholeSite(site);
+    site.Serve("GET", kMiddlePage, {failing});
+    OutageRun run(site);
+    run.downFor = seconds(45);
+    run.clock.onSleep = [&run](milliseconds) {
+      const std::vector<testing::RecordedRequest> requests = run.site.Requests();
+      if (run.downAfter == 0 && !requests.empty() && requests.back().target == kMiddlePage) {
+        run.downAfter = static_cast<int>(requests.size());  // down right after the page's first answer
+      }
+      run.MoveTheOutage();
+    };
+    const RunResult result = run.Run(run.dir / "out.csv");
+    EXPECT_TRUE(run.cameBack);
+    EXPECT_EQ(result.outcome, RunOutcome::Incomplete) << failing.status;
+    EXPECT_EQ(result.holes.Left(), 1);
+    EXPECT_LT(result.faked, minutes(5));
+  }
 }
 
 // A site that never answered is not waited for: its settings need fixing.
@@ -230,8 +237,6 @@ TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
   }
 }
 
-const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
-
 INSTANTIATE_TEST_SUITE_P(
     Answers, PageAnswerTest,
     ::testing::Values(
@@ -266,8 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutageRunTest, RetryAfterIsWaitedAndCapped) {
-  for (const auto& [header, wait] : std::vector<std::pair<std::string, milliseconds>>{
-           {"2", seconds(2)}, {"86400", minutes(10)}, {"soon", seconds(15)}, {"-5", seconds(15)}}) {
+  for (const auto& [header, wait] :
+       std::vector<std::pair<std::string, milliseconds>>{{"2", seconds(2)},
+                                                         {"86400", minutes(10)},
+                                                         {"99999999999999999999", minutes(10)},
+                                                         {"soon", seconds(15)},
+                                                         {"-5", seconds(15)}}) {
     LoopbackSite site;
     ServeWholeSite(site);
     site.Serve("GET", kMiddlePage, {{.status = 429, .headers = {{"Retry-After", header}}}, {.body = kPageBody}});
@@ -305,6 +314,99 @@ TEST(OutageRunTest, AResumeFetchesOnlyTheHolesAndGivesTheUnbrokenFile) {
   EXPECT_TRUE(resumed.csv == unbroken);
   EXPECT_EQ(site.Requests().size() - before, 2u) << "the facility's two pages, nothing else";
   EXPECT_LT(resumed.faked, seconds(1)) << "no pause before the holes of a resume";
+}
+
+// The files that a kill leaves at each step of the patch of the holes: before
+// the journal of the patch is written, between that journal and the rename
+// of the patched file (the new journal, the old file, the new one beside),
+// and after the rename. A resume from each goes on to the unbroken file.
+TEST(OutageRunTest, AResumeAfterAKillAtAnyStepOfThePatchGivesTheUnbrokenFile) {
+  const std::string unbroken = UnbrokenCsv();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", kMiddlePage, {{.status = 404}});
+  site.Serve("GET", kMissingPage, {{.status = 404}});
+  OutageRun run(site);
+  const std::filesystem::path csv = run.dir / "out.csv";
+  const std::filesystem::path journal = ResumeJournalPath(csv);
+  ASSERT_EQ(run.Run(csv).outcome, RunOutcome::Incomplete);
+  const std::string csvBefore = ReadFileBytes(csv), journalBefore = ReadFileBytes(journal);
+  site.Serve("GET", kMiddlePage, {{.body = kPageBody}});
+  ASSERT_EQ(run.Run(csv, true).outcome, RunOutcome::Incomplete) << "one hole filled, one left";
+  const std::string csvAfter = ReadFileBytes(csv), journalAfter = ReadFileBytes(journal);
+  ASSERT_NE(csvAfter, csvBefore);
+  site.Serve("GET", kMissingPage, {{.body = ReadFileBytes(TestData("pages/site/facility_1310300015.html"))}});
+
+  struct Step {
+    const char* name;
+    const std::string& csv;
+    const std::string& journal;
+    std::optional<std::string> aside;
+  };
+  for (const Step& step :
+       {Step{"before", csvBefore, journalBefore, csvAfter.substr(0, csvAfter.size() / 2)},
+        Step{"between", csvBefore, journalAfter, csvAfter}, Step{"after", csvAfter, journalAfter, std::nullopt}}) {
+    testing::WriteFileBytes(csv, step.csv);
+    testing::WriteFileBytes(journal, step.journal);
+    std::filesystem::remove(AsidePath(csv));
+    if (step.aside) testing::WriteFileBytes(AsidePath(csv), *step.aside);
+    const RunResult resumed = run.Run(csv, true);
+    EXPECT_EQ(resumed.outcome, RunOutcome::RowsWritten) << step.name;
+    EXPECT_TRUE(resumed.csv == unbroken) << step.name;
+    EXPECT_FALSE(std::filesystem::exists(AsidePath(csv))) << step.name;
+  }
+}
+
+// A site that answers every detail page with 404 still answers: each
+// facility is a hole, in the run and again in its resume, never a site that
+// cannot be reached.
+TEST(OutageRunTest, PagesAnsweringNotFoundAreHolesOfASiteThatAnswers) {
+  LoopbackSite site;
+  site.AddGet(kEntryPath, ReadFileBytes(TestData("pages/site/entry.html")));
+  for (const char* town : {"13101", "13103"}) {
+    site.AddPostFor("/sfkohyoout/COP000101E01.do", "&vo_headVO_townCode=" + std::string(town) + "&",
+                    ReadFileBytes(TestData("pages/site/result_" + std::string(town) + ".html")));
+  }
+  OutageRun run(site);
+  const std::filesystem::path csv = run.dir / "out.csv";
+  for (const bool resume : {false, true}) {
+    const RunResult result = run.Run(csv, resume);
+    EXPECT_EQ(result.outcome, RunOutcome::Incomplete) << (resume ? "resumed" : "first run");
+    EXPECT_EQ(result.holes.Left(), 5);
+    EXPECT_EQ(result.holes.causes, "ページのエラー 5");
+  }
+}
+
+// A journal that counts more rows than the file holds (its checksum covers
+// bytes, not rows) describes another file: the patch refuses to write the
+// rows it fetched again into it, and the file stays as it was.
+TEST(OutageRunTest, ThePatchRefusesAFileWithFewerRowsThanItsJournalCounts) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.Serve("GET", kMiddlePage, {{.status = 404}});
+  OutageRun run(site);
+  const std::filesystem::path csv = run.dir / "out.csv";
+  ASSERT_EQ(run.Run(csv).outcome, RunOutcome::Incomplete);
+  std::string journal = ReadFileBytes(ResumeJournalPath(csv));
+  journal.replace(journal.find("Rows=5\n"), 7, "Rows=9\n");
+  testing::WriteFileBytes(ResumeJournalPath(csv), journal);
+  const std::string before = ReadFileBytes(csv);
+  site.Serve("GET", kMiddlePage, {{.body = kPageBody}});
+
+  RecordingHost host;
+  const RunInputs inputs = *ResumeInputs(*LoadResumeJournal(csv), csv);
+  SiteConfig config = site.Config();
+  config.pauseMs = 0;
+  HttpClient client(config);
+  ScratchFileSite access(client, run.dir.path(), run.clock);
+  Worker worker(host, host.flags, inputs, RunEnvironment{.site = access, .config = config, .clock = &run.clock});
+  worker.Start();
+  ASSERT_TRUE(host.WaitForEnd(60));
+  worker.Wait();
+  EXPECT_EQ(worker.Outcome(), RunOutcome::Failed);
+  EXPECT_THAT(worker.FailureMessage(), ::testing::HasSubstr("行が記録より少ない"));
+  EXPECT_EQ(ReadFileBytes(csv), before);
+  EXPECT_FALSE(std::filesystem::exists(AsidePath(csv)));
 }
 
 }  // namespace

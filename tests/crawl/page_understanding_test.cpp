@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "crawl/page_understanding.h"
+#include "crawl/resume.h"
 #include "crawl/run_plan.h"
 #include "parse/page_lines.h"
 #include "tests/parse/parser_fixture.h"
@@ -87,7 +88,7 @@ TEST(FacilityIdentifiedTest, ByItsNameOrItsOfficeNumber) {
 // each, towns apart by '|': 'G' the fixture's facility, 'C' its pages with
 // the markup changed, 'E' pages without any data, 'M' a facility page that
 // does not arrive and a service page with the markup changed, 'X' neither
-// page arriving.
+// page getting any answer, 'F' both pages answering 404.
 struct RunCase {
   const char* name;
   const char* facilities;
@@ -143,6 +144,11 @@ struct UnreadableRunTest : ParserFixture {
     const std::string servicePage = kind == 'G'   ? goldenService
                                     : kind == 'E' ? "maintenance.html"
                                                   : "service_redesigned.html";
+    if (kind == 'F') {
+      site.AddGetError(FacilityUrl(link), 404);
+      site.AddGetError(ServiceUrl(link), 404);
+      return;
+    }
     if (kind != 'M' && kind != 'X') site.AddGet(FacilityUrl(link), BrokenPage(facilityPage));
     if (kind != 'X') site.AddGet(ServiceUrl(link), BrokenPage(servicePage));
   }
@@ -197,8 +203,48 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG",
                 RunOutcome::PagesUnreadable, 15, 1},
         RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", RunOutcome::SiteUnreachable, 7, 1},
-        RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", RunOutcome::SiteUnreachable, 12, 1}),
+        RunCase{"ChangedPagesThenNoneArriving", "CCCCCCCXXXXXXX", RunOutcome::SiteUnreachable, 12, 1},
+        RunCase{"PagesAnsweringNotFoundAreHolesOfASiteThatAnswers", "GGFFFFFFFFFFFF|G", RunOutcome::Incomplete, 15, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A town of twelve facilities whose pages cannot be read, with the requests
+// that start with failFirst failing the first time (status 0: no answer):
+// the pages fetched again at the end count as the run's own, so the holes'
+// pass gives the run up as the run would have, and fills no hole with them.
+struct HolesPassCase {
+  const char* name;
+  const char* failFirst;
+  long status;
+  int rows;                // rows in the file at the end
+  std::size_t holes;       // holes left in the journal
+  const char* firstCause;  // of the first of them
+};
+
+void PrintTo(const HolesPassCase& c, std::ostream* os) { *os << c.name; }
+
+class HolesPassTest : public UnreadableRunTest, public ::testing::WithParamInterface<HolesPassCase> {};
+
+TEST_P(HolesPassTest, PagesThatCannotBeReadFillNoHole) {
+  const HolesPassCase& c = GetParam();
+  ServeTowns("CCCCCCCCCCCC");
+  site.FailFirstTime(c.failFirst, c.status);
+  RunPlan(run);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::PagesUnreadable);
+  EXPECT_EQ(Rows().size(), static_cast<std::size_t>(c.rows));
+  EXPECT_EQ(flags.rowCount, c.rows);
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(inputs.outputPath);
+  ASSERT_TRUE(journal) << "the journal of the holes was removed";
+  ASSERT_EQ(journal->holes.size(), c.holes);
+  EXPECT_EQ(journal->holes.front().cause, c.firstCause);
+  EXPECT_EQ(state.holeReport.filled, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holes, HolesPassTest,
+                         ::testing::Values(HolesPassCase{"TownSearchedAgain", "POST ", 0, 0, 1, "その他"},
+                                           HolesPassCase{"FacilitiesFetchedAgain",
+                                                         "GET https://site.test:8443/sfkohyoout/COP020100E00.do", 404,
+                                                         12, 12, "読み取れないページ"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same towns with an entry page that holds no token.
 class TokenlessEntryPageTest : public UnreadableRunTest, public ::testing::WithParamInterface<RunCase> {};
@@ -212,10 +258,25 @@ TEST_P(TokenlessEntryPageTest, StopsTheRunAfterThreeTownsInARow) {
   EXPECT_EQ(TownsSearched(), GetParam().townsSearched);
 }
 
+// Nothing is searched without a token: each town is a hole.
 INSTANTIATE_TEST_SUITE_P(Runs, TokenlessEntryPageTest,
-                         ::testing::Values(RunCase{"TwoTowns", "G|G", RunOutcome::RowsWritten, 2, 2},
-                                           RunCase{"FourTowns", "G|G|G|G", RunOutcome::PagesUnreadable, 3, 3}),
+                         ::testing::Values(RunCase{"OneTown", "G", RunOutcome::Incomplete, 0, 0},
+                                           RunCase{"FourTowns", "G|G|G|G", RunOutcome::PagesUnreadable, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A maintenance page in place of the entry page (status 200) is no town
+// without facilities: the town is a hole, named as the page's error, and
+// stays one when its refetch meets the same page.
+TEST_F(UnreadableRunTest, ATownWhoseEntryPageHasNoTokenIsAHoleOfThePageError) {
+  ServeTowns("GG");
+  site.AddGet(kEntryUrl, "<html><body>メンテナンス中です</body></html>\n");
+  RunPlan(run);
+  EXPECT_EQ(PlanOutcome(run), RunOutcome::Incomplete);
+  const std::optional<ResumeJournal> journal = LoadResumeJournal(inputs.outputPath);
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->holes, (std::vector<JournalHole>{{0, 0, "", "", "ページのエラー"}}));
+  EXPECT_EQ(state.holeReport.causes, "ページのエラー 1");
+}
 
 TEST_F(UnreadableRunTest, NewInformationModeStopsAfterTenUnreadableFacilities) {
   inputs.newInfo = true;

@@ -41,7 +41,7 @@ class CountingSite final : public SiteAccess {
   Page Get(const std::string& url) override { return Next(), site_.Get(url); }
   Page Post(const std::string& body, const std::string& path) override { return Next(), site_.Post(body, path); }
   int ResponsesReceived() const override { return site_.ResponsesReceived(); }
-  int FailuresInARow() const override { return site_.FailuresInARow(); }
+  int UnansweredInARow() const override { return site_.UnansweredInARow(); }
   void WatchStopRequest(const StopRequest& stop) override { site_.WatchStopRequest(stop); }
   void RideOutOutages(std::string probeUrl, WaitReport report) override {
     site_.RideOutOutages(std::move(probeUrl), std::move(report));
@@ -243,7 +243,11 @@ TEST_F(ResumeFixture, JournalRecordsTheSelectionTheTownsAndTheFile) {
   const std::optional<ResumeJournal> second = ReadResumeJournal(journals[1]);
   ASSERT_TRUE(first && second);
   EXPECT_TRUE(SameSelection(*first, inputs));
-  EXPECT_EQ(first->units, kTowns);
+  ASSERT_EQ(first->units.size(), kTowns.size());
+  for (std::size_t index = 0; index < kTowns.size(); ++index) {
+    EXPECT_EQ(RunUnitLine(first->units[index]), kTowns[index]);
+    EXPECT_EQ(first->units[index].kind, UnitKind::Town);
+  }
   EXPECT_EQ(first->services.size(), 29u);
   EXPECT_EQ(first->done, 0u);
   EXPECT_EQ(first->rows, 0u);
@@ -282,7 +286,10 @@ TEST_F(ResumeFixture, ChangedFileIsNeitherContinuedNorTouched) {
 }
 
 TEST(ResumeInputsTest, SelectionComesFromTheJournalAndMustExist) {
-  ResumeJournal journal{.areaMode = 0, .areas = {"北海道", "東京都"}, .services = {"11", "22"}, .units = {"01101,x"}};
+  ResumeJournal journal{.areaMode = 0,
+                        .areas = {"北海道", "東京都"},
+                        .services = {"11", "22"},
+                        .units = {{UnitKind::Town, "01101", "x"}}};
   const std::optional<RunInputs> inputs = ResumeInputs(journal, "a.csv");
   ASSERT_TRUE(inputs);
   EXPECT_TRUE(inputs->servicesChecked[0] && inputs->servicesChecked[6]);
@@ -293,8 +300,9 @@ TEST(ResumeInputsTest, SelectionComesFromTheJournalAndMustExist) {
   const std::pair<const char*, ResumeJournal> unusable[] = {
       {"unknown service", {.services = {"99"}}},
       {"area mode past the prefectures", {.areaMode = 48}},
-      {"new information unit without a prefecture number", {.newInfo = true, .units = {"48,x"}}},
-      {"new information unit without a comma", {.newInfo = true, .units = {"13"}}},
+      {"new information unit without a prefecture number",
+       {.newInfo = true, .units = {{UnitKind::Prefecture, "48", "x"}}}},
+      {"new information unit without a number", {.newInfo = true, .units = {{UnitKind::Prefecture, "", "13"}}}},
   };
   for (const auto& [name, bad] : unusable) EXPECT_FALSE(ResumeInputs(bad, "a.csv")) << name;
 }
@@ -360,7 +368,8 @@ TEST(NewInfoResumeTest, ContinuesWithThePrefectureThatWasNotFinished) {
   run(inputs, "out.csv", true);
   const std::optional<ResumeJournal> journal = LoadResumeJournal(dir / "out.csv");
   ASSERT_TRUE(journal);
-  EXPECT_THAT(journal->units, ElementsAre("1,北海道", "13,東京都"));
+  EXPECT_THAT(journal->units,
+              ElementsAre(RunUnit{UnitKind::Prefecture, "1", "北海道"}, RunUnit{UnitKind::Prefecture, "13", "東京都"}));
   EXPECT_EQ(journal->done, 1u);
   EXPECT_TRUE(journal->services.empty());
 

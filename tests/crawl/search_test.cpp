@@ -15,6 +15,7 @@ using testing::ParserFixture;
 
 constexpr const char* kEntryUrl = "https://site.test:8443/sfkohyoout/COP000100E0000.do";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kEntryPageWithToken = "<form name=\"f\"><input name=\"_TOKEN\" value=\"42\">\n";
 constexpr const char* kCaption = "[北海道札幌市] 施設情報";
 
 std::string DetailLine(const std::string& link) {
@@ -176,7 +177,7 @@ TEST_F(SearchTest, TwentyFiveFacilitiesShowEveryCount) {
     AnswerDetailPages("id=" + std::to_string(i));
     expected.push_back(Status(i, 25));
   }
-  site.AddGet(kEntryUrl, "");
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost(kSearchPath, resultPage);
   SearchTown(run, "01101", "");
   EXPECT_THAT(StatusEvents(), ElementsAreArray(expected));
@@ -189,7 +190,7 @@ TEST_F(SearchTest, TownWithoutFacilitiesShowsZeroOfZero) {
   const char* resultPages[] = {nullptr, "<html><body>該当なし</body></html>"};  // nullptr: no answer
   for (const char* resultPage : resultPages) {
     SCOPED_TRACE(resultPage ? "result page without detail lines" : "no result page");
-    site.AddGet(kEntryUrl, "");
+    site.AddGet(kEntryUrl, kEntryPageWithToken);
     if (resultPage) site.AddPost(kSearchPath, resultPage);
     SearchTown(run, "01101", "");
     EXPECT_EQ(state.facilityIndex, 0);
@@ -199,20 +200,22 @@ TEST_F(SearchTest, TownWithoutFacilitiesShowsZeroOfZero) {
   EXPECT_EQ(flags.rowCount, 0);
 }
 
-TEST_F(SearchTest, CancelDuringTheTokenRequestStillSendsTheSearch) {
+// Without its token the search would not be answered: nothing is posted,
+// and a cancelled run records no hole.
+TEST_F(SearchTest, CancelDuringTheTokenRequestSendsNoSearch) {
   site.AddGet(kEntryUrl, "<html>\n<form><input name=\"_TOKEN\" value=\"5\">");
   site.AddPost(kSearchPath, DetailLine("id=1") + "\n" + DetailLine("id=2"));
   site.OnRequest([this](const std::string& request) {
     if (request.starts_with("GET " + std::string(kEntryUrl))) stop.Request();
   });
   SearchTown(run, "01101", "");
-  EXPECT_THAT(site.Requests(), ElementsAre(std::string("GET ") + kEntryUrl,
-                                           std::string("POST ") + kSearchPath + " " + SearchFormBody("", "01101", "")));
+  EXPECT_THAT(site.Requests(), ElementsAre(std::string("GET ") + kEntryUrl));
   EXPECT_THAT(StatusEvents(), ElementsAre(Status(0, 0)));
+  EXPECT_TRUE(state.unitHoles.empty());
 }
 
 TEST_F(SearchTest, CancelBetweenTheTwoPagesOfAFacilityLeavesItWithoutARow) {
-  site.AddGet(kEntryUrl, "");
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost(kSearchPath, DetailLine("id=1") + "\n" + DetailLine("id=2") + "\n" + DetailLine("id=3"));
   for (const char* link : {"id=1", "id=2", "id=3"}) AnswerDetailPages(link);
   site.OnRequest([this](const std::string& request) {
@@ -225,7 +228,7 @@ TEST_F(SearchTest, CancelBetweenTheTwoPagesOfAFacilityLeavesItWithoutARow) {
 }
 
 TEST_F(SearchTest, SiteThatStopsAnsweringEndsTheFacilitiesOfTheTown) {
-  site.AddGet(kEntryUrl, "");
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
   std::string resultPage;
   for (int i = 1; i <= 8; ++i) resultPage += DetailLine("id=" + std::to_string(i)) + "\n";
   site.AddPost(kSearchPath, resultPage);  // no detail page answers

@@ -14,6 +14,7 @@ using testing::ParserFixture;
 
 constexpr const char* kEntryUrl = "https://site.test:8443/sfkohyoout/COP000100E0000.do";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kEntryPageWithToken = "<form name=\"f\"><input name=\"_TOKEN\" value=\"42\">\n";
 
 std::string ResultPage(int facilities) {
   std::string page;
@@ -44,7 +45,7 @@ TEST_F(SiteUnreachableTest, FirstTownWithoutAnyResponseEndsTheRunWithStatusNine)
 }
 
 TEST_F(SiteUnreachableTest, TenFailuresInARowEndTheRunWithStatusNine) {
-  site.AddGet(kEntryUrl, "");
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost(kSearchPath, ResultPage(8));  // no detail page answers
   RunPlan(run);
   EXPECT_EQ(PlanOutcome(run), RunOutcome::SiteUnreachable);
@@ -53,7 +54,7 @@ TEST_F(SiteUnreachableTest, TenFailuresInARowEndTheRunWithStatusNine) {
 }
 
 TEST_F(SiteUnreachableTest, SiteThatAnswersSomeRequestsKeepsTheRunGoing) {
-  site.AddGet(kEntryUrl, "");  // every search fails, every entry page answers
+  site.AddGet(kEntryUrl, kEntryPageWithToken);  // every search fails, every entry page answers
   RunPlan(run);
   EXPECT_EQ(PlanOutcome(run), RunOutcome::Incomplete) << "each town's search is a hole";
   EXPECT_EQ(run.state.holeReport.Left(), 3);
@@ -61,7 +62,7 @@ TEST_F(SiteUnreachableTest, SiteThatAnswersSomeRequestsKeepsTheRunGoing) {
 }
 
 TEST_F(SiteUnreachableTest, SiteThatAnsweredAndWroteRowsStaysAtOne) {
-  site.AddGet(kEntryUrl, "");
+  site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost(kSearchPath, ResultPage(1));
   site.AddGet(FacilityUrl("id=1"), "");
   site.AddGet(ServiceUrl("id=1"), "");

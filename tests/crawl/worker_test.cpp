@@ -54,21 +54,22 @@ TEST_F(WorkerFixture, EmptyTownListWritesTheHeaderAloneAndEnds) {
 }
 
 TEST_F(WorkerFixture, WalksTownsInOrderAndStopsAfterTheTownOfACancel) {
+  // The line without a comma is no town; the site answers.
   host.towns = {"01101,北海道札幌市中央区", "no comma", "13101,東京都千代田区", "13102,東京都中央区"};
-  site.AddGet("https://www.wam.go.jp/sfkohyoout/COP000100E0000.do", "");  // the site answers
+  site.AddGet("https://www.wam.go.jp/sfkohyoout/COP000100E0000.do",
+              "<form name=\"f\"><input name=\"_TOKEN\" value=\"42\">\n");
   site.AddPost("/sfkohyoout/COP000101E01.do", "");
   std::unique_ptr<Worker> worker = MakeWorker();
   int steps = 0;
   host.onEvent = [&](const std::string& event) {
-    if (event == "StepProgress" && ++steps == 3) worker->Terminate();
+    if (event == "StepProgress" && ++steps == 2) worker->Terminate();
   };
   worker->Start();
   ASSERT_TRUE(host.WaitForEnd());
   worker->Wait();
-  EXPECT_THAT(host.Events(),
-              ElementsAre("BuildTownList", "InitProgress 4", "StepProgress",
-                          "ShowStatus [北海道札幌市中央区] 施設情報 取得中 0件/0件", "StepProgress", "StepProgress",
-                          "ShowStatus [東京都千代田区] 施設情報 取得中 0件/0件", "EndRun"));
+  EXPECT_THAT(host.Events(), ElementsAre("BuildTownList", "InitProgress 3", "StepProgress",
+                                         "ShowStatus [北海道札幌市中央区] 施設情報 取得中 0件/0件", "StepProgress",
+                                         "ShowStatus [東京都千代田区] 施設情報 取得中 0件/0件", "EndRun"));
 }
 
 TEST_F(WorkerFixture, MarksTheRunInProgressBeforeTheThreadRuns) {

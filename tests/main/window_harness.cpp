@@ -106,7 +106,7 @@ WindowHarness::WindowHarness(bool withDatabase) {
       Page Get(const std::string& url) override { return site.Get(url); }
       Page Post(const std::string& body, const std::string& path) override { return site.Post(body, path); }
       int ResponsesReceived() const override { return site.ResponsesReceived(); }
-      int FailuresInARow() const override { return site.FailuresInARow(); }
+      int UnansweredInARow() const override { return site.UnansweredInARow(); }
       std::optional<RequestFailure> LastFailure() const override { return site.LastFailure(); }
       FakeSite& site;
     };

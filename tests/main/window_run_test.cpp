@@ -628,10 +628,21 @@ void WindowRunTest::PagesThatNeverAnswerEndTheRunWithTheirList() {
 }
 
 // The note of the message holds: the same file chosen again, once the pages
-// answer, gives the whole list and the completion question.
+// answer, gives the list of an unbroken run, row for row, and the completion
+// question.
 void WindowRunTest::HolesLeftAreFetchedWhenTheRunIsResumed() {
   LoopbackSite site;
   ServeWholeSitePages(site);
+  std::vector<std::string> unbroken;
+  {
+    WindowHarness unbrokenHarness;
+    const std::unique_ptr<DesktopSite> unbrokenSite = ConnectToLoopbackSite(unbrokenHarness, site);
+    unbrokenHarness.Open();
+    unbrokenHarness.messages.answers = {MessageAnswer::No};
+    QVERIFY(RunChiyoda(unbrokenHarness));
+    QCOMPARE(unbrokenHarness.messages.Captions(), QStringList{"処理確認"});
+    unbroken = SplitLines(FromShiftJis(ReadFileBytes(unbrokenHarness.folder / "out.csv")));
+  }
   for (const std::string& page : kTroubledPages) site.Serve("GET", page, {SiteAnswer{.status = 500}});
   WindowHarness harness;
   const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
@@ -645,7 +656,10 @@ void WindowRunTest::HolesLeftAreFetchedWhenTheRunIsResumed() {
   QVERIFY(!ResumeJournalExists(harness.folder / "out.csv"));
   const std::vector<std::string> lines = SplitLines(FromShiftJis(ReadFileBytes(harness.folder / "out.csv")));
   QCOMPARE(lines.size(), std::size_t{4});
-  for (std::size_t row = 1; row < lines.size(); ++row) QVERIFY2(!lines[row].starts_with("\"\","), lines[row].c_str());
+  QCOMPARE(lines.size(), unbroken.size());
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    QCOMPARE(QString::fromStdString(lines[row]), QString::fromStdString(unbroken[row]));
+  }
 }
 
 // A user's folders: the CSV file on a desktop with a Japanese name, the CA

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 
 #include "parse/file_path.h"
@@ -408,6 +410,27 @@ TEST_F(HttpClientTest, SiteThatSendsNothingIsGivenUpBelowTheLowestSpeed) {
   site.AddGet("/silent", SiteAnswer{.body = "never", .delivery = SiteAnswer::Delivery::StallBeforeAnswer});
   EXPECT_FALSE(lowSpeedOnly.HttpGetToFile(HttpsUrl("/silent"), file).arrived);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A stop ends a transfer in whatever state it is: here an answer that never
+// comes, which the default time-outs would wait for a minute.
+TEST_F(HttpClientTest, AStopEndsAStalledAnswerWithinASecond) {
+  HttpClient patient(site.Config());
+  site.AddGet("/stalled", SiteAnswer{.body = "late", .delivery = SiteAnswer::Delivery::StallBeforeAnswer});
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&stopped] {
+    std::this_thread::sleep_for(300ms);
+    stopped = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const HttpResult result = patient.HttpGetToFile(HttpsUrl("/stalled"), file, [&stopped] { return stopped.load(); });
+  const auto took = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  EXPECT_FALSE(result.arrived);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // The stop came after 0.3 s and is seen within a second; the margin is
+  // for a busy machine, far below the minute of the time-out.
+  EXPECT_LT(took, 5s);
 }
 
 }  // namespace

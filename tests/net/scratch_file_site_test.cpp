@@ -74,8 +74,9 @@ TEST_P(RetryTest, TriesAgainAfterServerErrorsAndPausesAfterEveryAttempt) {
   } else {
     EXPECT_THAT(page.lines, IsEmpty());
   }
-  EXPECT_EQ(scratch.ResponsesReceived(), c.arrived ? 1 : 0);
-  EXPECT_EQ(scratch.FailuresInARow(), c.arrived ? 0 : 1);
+  // Every answer, an error status included, is an answer of the site.
+  EXPECT_EQ(scratch.ResponsesReceived(), 1);
+  EXPECT_EQ(scratch.UnansweredInARow(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,20 +102,24 @@ TEST_F(ScratchFileSiteTest, NoResponseIsTriedThreeTimesAndNeverGivesAnEarlierAns
                                           std::chrono::milliseconds(300)));
 }
 
-TEST_F(ScratchFileSiteTest, CountsFailuresInARowUntilAnAnswerComes) {
+TEST_F(ScratchFileSiteTest, CountsRequestsWithoutAnAnswerUntilAnAnswerComes) {
   site.AddGet("/page", "ok");
+  site.AddGet("/gone", SiteAnswer{.status = 404});
   const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort()) + "/page";
   scratch.Get(closed);
   scratch.Get(closed);
-  EXPECT_EQ(scratch.FailuresInARow(), 2);
+  EXPECT_EQ(scratch.UnansweredInARow(), 2);
   EXPECT_EQ(scratch.ResponsesReceived(), 0);
   EXPECT_TRUE(scratch.Get(Url("/page")).arrived);
-  EXPECT_EQ(scratch.FailuresInARow(), 0);
+  EXPECT_EQ(scratch.UnansweredInARow(), 0);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
   scratch.Get(closed);
-  EXPECT_EQ(scratch.FailuresInARow(), 1);
+  EXPECT_EQ(scratch.UnansweredInARow(), 1);
   EXPECT_EQ(scratch.ResponsesReceived(), 1);
-  EXPECT_EQ(scratch.Failures().Total(), 3);
+  EXPECT_FALSE(scratch.Get(Url("/gone")).arrived);
+  EXPECT_EQ(scratch.UnansweredInARow(), 0) << "a page the site does not have is an answer";
+  EXPECT_EQ(scratch.ResponsesReceived(), 2);
+  EXPECT_EQ(scratch.Failures().Total(), 4);
 }
 
 TEST_F(ScratchFileSiteTest, FailedRequestsAreCountedByCauseAfterTheirRetries) {
@@ -170,7 +175,7 @@ TEST_F(ScratchFileSiteTest, AScratchFileThatCannotBeWrittenIsNamedAndNeverTakenF
   }
   EXPECT_TRUE(site.Requests().empty());
   EXPECT_EQ(scratch.Failures().Total(), 0);
-  EXPECT_EQ(scratch.FailuresInARow(), 0);
+  EXPECT_EQ(scratch.UnansweredInARow(), 0);
 }
 
 // An answer the client refuses would be refused again: it fails at once,
@@ -184,19 +189,53 @@ TEST_F(ScratchFileSiteTest, RefusedAnswerFailsWithoutRetries) {
   EXPECT_EQ(site.Requests().size(), 1u);
   EXPECT_THAT(clock.Sleeps(), ElementsAre(std::chrono::milliseconds(300)));
   EXPECT_EQ(scratch.Failures().CountsText(), "http への転送 1");
-  EXPECT_EQ(scratch.FailuresInARow(), 1);
+  EXPECT_EQ(scratch.UnansweredInARow(), 1);
 }
 
-TEST_F(ScratchFileSiteTest, StopRequestEndsTheRetries) {
+// A stop that comes during a wait (the clock's onSleep stands for the
+// moment) ends it at once: no more time passes and no request follows.
+struct StopCase {
+  const char* name;
+  std::vector<SiteAnswer> answers;   // of the page in turn
+  bool rideOut;                      // outages are ridden out
+  std::chrono::milliseconds stopIn;  // the first wait of this length
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+struct StopTest : ScratchFileSiteTest, ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, AStopEndsTheWaitItComesInAtOnce) {
+  const StopCase& c = GetParam();
   StopRequest stop;
   scratch.WatchStopRequest(stop);
-  site.Serve("GET", "/page", {SiteAnswer{.status = 503}});
-  clock.onSleep = [&stop](std::chrono::milliseconds) { stop.Request(); };
-  const Page page = scratch.Get(Url("/page"));
-  EXPECT_FALSE(page.arrived);
-  EXPECT_EQ(site.Requests().size(), 1u);
-  EXPECT_THAT(clock.Sleeps(), ElementsAre(std::chrono::milliseconds(300)));
+  site.AddGet("/probe", "up");
+  if (c.rideOut) scratch.RideOutOutages(Url("/probe"), nullptr);
+  site.Serve("GET", "/page", c.answers);
+  std::optional<Clock::TimePoint> stoppedAt;
+  std::size_t requestsAtStop = 0;
+  clock.onSleep = [&](std::chrono::milliseconds wait) {
+    if (stoppedAt || wait != c.stopIn) return;
+    stop.Request();
+    stoppedAt = clock.Now();
+    requestsAtStop = site.Requests().size();
+  };
+  scratch.Get(Url("/page"));
+  ASSERT_TRUE(stoppedAt) << "no wait of that length";
+  EXPECT_EQ(clock.Now(), *stoppedAt);
+  EXPECT_EQ(site.Requests().size(), requestsAtStop);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopTest,
+    ::testing::Values(
+        StopCase{"PauseAfterAnAnswer", {SiteAnswer{}}, false, std::chrono::milliseconds(300)},
+        StopCase{"WaitBeforeAQuickRetry", {SiteAnswer{.status = 500}}, false, std::chrono::milliseconds(2'000)},
+        StopCase{"WaitOfAnOutage",
+                 {SiteAnswer{.status = 503, .headers = {{"Retry-After", "120"}}}},
+                 true,
+                 std::chrono::milliseconds(1'000)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kazerune

@@ -10,17 +10,21 @@ ResumeJournal SampleJournal() {
                        .areaMode = 13,
                        .areas = {"千代田区", "港区"},
                        .services = {"22", "33", "46"},
-                       .units = {"13101,東京都千代田区", "13102,東京都中央区", "13103,東京都港区"},
+                       .units = {{UnitKind::Town, "13101", "東京都千代田区"},
+                                 {UnitKind::Town, "13102", "東京都中央区"},
+                                 {UnitKind::Town, "13103", "東京都港区"}},
                        .done = 2,
                        .rows = 5,
                        .length = 4321,
-                       .sha256 = std::string(64, 'a')};
+                       .sha256 = std::string(64, 'a'),
+                       .started = 1'797'000'000};
 }
 
 TEST(ResumeJournalTest, TextIsReadableAndReadsBackTheSame) {
   const std::string text = ResumeJournalText(SampleJournal());
-  for (const char* line : {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
-                           "\nUnit=13101,東京都千代田区\n", "\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
+  for (const char* line :
+       {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
+        "\nUnit=13101,東京都千代田区\n", "\nStarted=1797000000\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
@@ -33,7 +37,8 @@ TEST(ResumeJournalTest, OddValuesSurviveTheRoundTrip) {
   journal.areaMode = 0;
   journal.areas = {" 前後に空白 ", "100%", "a=b ; c", "行\r\n改行\t", "#;[Resume]"};
   journal.services = {};
-  journal.units = {"1,北海道", "", "no comma"};
+  journal.units = {
+      {UnitKind::Prefecture, "1", "北海道"}, {UnitKind::Prefecture, "2", ""}, {UnitKind::Prefecture, "", "a, b"}};
   journal.done = 3;
   const std::string text = ResumeJournalText(journal);
   EXPECT_NE(text.find("Area=100%25\n"), std::string::npos) << text;
@@ -55,6 +60,15 @@ TEST(ResumeJournalTest, LineEndsAndCommentsOfAnEditorAreAccepted) {
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
   text = "# edited\r\n\r\n" + text + "; the end\r\n";
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
+}
+
+// A journal of the earlier version, without its start, is still read.
+TEST(ResumeJournalTest, AJournalWithoutItsStartIsRead) {
+  ResumeJournal journal = SampleJournal();
+  std::string text = ResumeJournalText(journal);
+  text.erase(text.find("Started=1797000000\n"), std::string("Started=1797000000\n").size());
+  journal.started.reset();
+  EXPECT_EQ(ReadResumeJournal(text), journal);
 }
 
 TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
@@ -80,6 +94,7 @@ TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
       {"a number too large", replaced("Length=4321", "Length=99999999999999999999")},
       {"an empty number", replaced("Done=2", "Done=")},
       {"more units finished than listed", replaced("Done=2", "Done=4")},
+      {"a unit without a comma", replaced("Unit=13102,東京都中央区", "Unit=13102")},
       {"new information neither 0 nor 1", replaced("NewInfo=0", "NewInfo=yes")},
       {"an empty service code", replaced("22,33,46", "22,,46")},
       {"a checksum too short", replaced(std::string(64, 'a'), std::string(63, 'a'))},
@@ -87,6 +102,8 @@ TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
       {"a broken escape", replaced("Area=港区", "Area=港区%4")},
       {"an escape that is no number", replaced("Area=港区", "Area=%zz")},
       {"a raw control character", replaced("Area=港区", "Area=港\t区")},
+      {"a start that is no number", replaced("Started=1797000000", "Started=yesterday")},
+      {"a start repeated", good + "Started=1797000000\n"},
   };
   for (const auto& [name, text] : cases) EXPECT_FALSE(ReadResumeJournal(text)) << name;
 }

@@ -4,7 +4,12 @@
 
 namespace kazerune::testing {
 
-Page FakeSite::Get(const std::string& url) { return Answer("GET " + url, gets_, url); }
+Page FakeSite::Get(const std::string& url) {
+  const auto error = errors_.find(url);
+  if (error == errors_.end()) return Answer("GET " + url, gets_, url);
+  Answer("GET " + url, {{url, ""}}, url);
+  return ErrorAnswer(error->second);
+}
 
 Page FakeSite::Post(const std::string& body, const std::string& path) {
   for (const PostByBody& post : postsByBody_) {
@@ -15,6 +20,21 @@ Page FakeSite::Post(const std::string& body, const std::string& path) {
   return Answer("POST " + path + " " + body, posts_, path);
 }
 
+Page FakeSite::ErrorAnswer(long status) {
+  std::lock_guard lock(mutex_);
+  lastFailure_ = RequestFailure{
+      .cause = FailureCause::PageError, .host = "site.test", .status = status, .curlCode = 0, .error = {}};
+  return {};
+}
+
+std::optional<long> FakeSite::FirstFailure(const std::string& request) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [prefix, status] : failFirst_) {
+    if (request.starts_with(prefix) && failedOnce_.insert(request).second) return status;
+  }
+  return std::nullopt;
+}
+
 Page FakeSite::Answer(const std::string& request, const std::map<std::string, std::string>& pages,
                       const std::string& key) {
   {
@@ -22,15 +42,17 @@ Page FakeSite::Answer(const std::string& request, const std::map<std::string, st
     requests_.push_back(request);
   }
   if (hook_) hook_(request);
+  const std::optional<long> firstFailure = FirstFailure(request);
   const auto found = pages.find(key);
-  if (found == pages.end()) {
-    ++failuresInARow_;
+  if (found == pages.end() || firstFailure == 0) {
+    ++unansweredInARow_;
     std::lock_guard lock(mutex_);
     if (failure_) lastFailure_ = failure_;
     return {};
   }
   ++responses_;
-  failuresInARow_ = 0;
+  unansweredInARow_ = 0;
+  if (firstFailure) return ErrorAnswer(*firstFailure);
   return {true, SplitLines(found->second)};
 }
 

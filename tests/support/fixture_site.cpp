@@ -4,7 +4,7 @@
 // FOLDER/ca.pem, prints the lines of the section [Site] of db/zrk.ini that
 // reach the site, and serves until SIGINT or SIGTERM. SIGUSR1 has it stop
 // listening (as a site that went away) and SIGUSR2 listen again on the same
-// ports; SIGHUP has the page of the options below answer normally from then on.
+// ports; SIGHUP has the pages of the options below answer normally from then on.
 //
 // Options, for trying how a run deals with a troubled site:
 //   --all-towns     nothing left out, and every other town's search lists the
@@ -12,6 +12,9 @@
 //   --fail-first N  the facility page of 1310100029 answers 500 to its first N requests
 //   --rate-limit    that page answers its first request with 429 and "Retry-After: 2"
 //   --never         that page always answers 500
+//   --stall         that page's answer never comes (until the site shuts down)
+//   --cut           that page's connection is closed in the middle of its body
+//   --maintenance   the search entry page answers a maintenance page (status 200)
 
 #include <pthread.h>
 #include <signal.h>
@@ -31,6 +34,7 @@ using namespace kazerune::testing;
 
 namespace {
 
+constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
 constexpr const char* kTroubledPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
 
 SiteAnswer TroubledPageWhole() { return {.body = ReadFileBytes(TestData("pages/site/facility_1310100029.html"))}; }
@@ -51,6 +55,12 @@ bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
       site.Serve("GET", kTroubledPage, {SiteAnswer{.status = 429, .headers = {{"Retry-After", "2"}}}, page});
     } else if (option == "--never") {
       site.Serve("GET", kTroubledPage, {SiteAnswer{.status = 500}});
+    } else if (option == "--stall" || option == "--cut") {
+      const auto delivery =
+          option == "--stall" ? SiteAnswer::Delivery::StallBeforeAnswer : SiteAnswer::Delivery::CutShort;
+      site.Serve("GET", kTroubledPage, {SiteAnswer{.body = page.body, .delivery = delivery}});
+    } else if (option == "--maintenance") {
+      site.AddGet(kEntryPath, "<html><body>ただいまメンテナンス中です</body></html>");
     } else {
       return false;
     }
@@ -62,7 +72,8 @@ bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: fixture_site FOLDER [--all-towns] [--fail-first N] [--rate-limit] [--never]\n";
+    std::cerr << "usage: fixture_site FOLDER [--all-towns] [--fail-first N] [--rate-limit] [--never] [--stall] [--cut] "
+                 "[--maintenance]\n";
     return 2;
   }
   // Blocked before the site's threads start, so that they inherit the mask
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
         site.ListenAgain();
       } else if (received == SIGHUP) {
         site.Serve("GET", kTroubledPage, {TroubledPageWhole()});
+        site.AddGet(kEntryPath, ReadFileBytes(TestData("pages/site/entry.html")));
       } else {
         break;
       }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "crawl/resume.h"
+#include "crawl/start_over.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
 #include "tests/support/fake_clock.h"
@@ -21,6 +22,7 @@
 namespace kazerune {
 namespace {
 
+using testing::FakeClock;
 using testing::LoopbackSite;
 using testing::ReadFileBytes;
 using testing::SiteAnswer;
@@ -184,6 +186,84 @@ TEST_F(CliResumeFixture, RefusalsChangeNothing) {
   EXPECT_EQ(Run(output, Selection({"--restart"})), 0) << err.str();
   EXPECT_FALSE(ResumeJournalExists(output));
   EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(folder / "unbroken.csv")) << "started over";
+}
+
+// --continue resumes a run that has units left, whatever its age, when the
+// selection and the file are still those of its journal; otherwise it starts
+// over and says so.
+struct ContinueCase {
+  const char* name;
+  std::vector<const char*> options;  // of the --continue run
+  bool resumed;
+};
+
+void PrintTo(const ContinueCase& c, std::ostream* os) { *os << c.name; }
+
+struct ContinueTest : CliResumeFixture, ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ContinueTest, ResumesAnUnfinishedRunOfTheSameSelection) {
+  const ContinueCase& c = GetParam();
+  const std::string unbroken = Unbroken();
+  onWorker = [](Worker* worker) {
+    if (worker) worker->Terminate();
+  };
+  ASSERT_EQ(Run(output, Selection()), 4);
+  onWorker = nullptr;
+  clock.SleepFor(std::chrono::hours(30));
+  EXPECT_EQ(Run(output, c.options), 0) << err.str();
+  EXPECT_EQ(err.str().find("最初から取得します") == std::string::npos, c.resumed) << err.str();
+  EXPECT_FALSE(ResumeJournalExists(output));
+  if (c.resumed) {
+    EXPECT_TRUE(ReadFileBytes(output) == unbroken);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, ContinueTest,
+    ::testing::Values(ContinueCase{"SameSelection", CliResumeFixture::Selection({"--continue"}), true},
+                      ContinueCase{
+                          "OtherSelection", {"--continue", "--prefecture", "13", "--cities", "千代田区"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run that finished with a hole is fetched again for a day from its start
+// (a resume does not renew it); after that the run starts over, and the
+// hole is listed beside the file.
+TEST_F(CliResumeFixture, AFinishedRunWithHolesIsResumedForADayFromItsStart) {
+  const std::string unbroken = Unbroken();
+  site.Serve("GET", kFacilityOf13103, {SiteAnswer{.status = 404}});
+  ASSERT_EQ(Run(output, Selection()), kExitIncomplete) << err.str();
+  clock.SleepFor(std::chrono::hours(20));
+  const std::size_t requestsBefore = site.Requests().size();
+  EXPECT_EQ(Run(output, Selection({"--continue"})), kExitIncomplete) << err.str();
+  EXPECT_EQ(site.Requests().size() - requestsBefore, 1u) << "only the hole fetched again";
+
+  site.Serve("GET", kFacilityOf13103,
+             {SiteAnswer{.body = ReadFileBytes(TestData("pages/site/facility_1310300015.html"))}});
+  clock.SleepFor(std::chrono::hours(5));
+  EXPECT_EQ(Run(output, Selection({"--continue"})), 0) << err.str();
+  EXPECT_NE(err.str().find("最初から取得します"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("前回取得できなかった事業所: 1 件"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFileBytes(folder / "out.holes.txt"),
+            "東京都港区  https://" + host + kFacilityOf13103 + "  ページのエラー\n");
+  EXPECT_TRUE(ReadFileBytes(output) == unbroken);
+}
+
+// A file changed since its journal is never deleted by --continue: it is
+// kept under a new name and the run starts over.
+TEST_F(CliResumeFixture, AFileChangedSinceItsJournalIsKeptUnderANewName) {
+  const std::string unbroken = Unbroken();
+  onWorker = [](Worker* worker) {
+    if (worker) worker->Terminate();
+  };
+  ASSERT_EQ(Run(output, Selection()), 4);
+  onWorker = nullptr;
+  const std::string edited = "X" + ReadFileBytes(output).substr(1);
+  WriteFileBytes(output, edited);
+  EXPECT_EQ(Run(output, Selection({"--continue"})), 0) << err.str();
+  const std::filesystem::path backup = BackupPath(output, FakeClock::kWallStart);
+  EXPECT_NE(err.str().find("別名で残しました: " + backup.string()), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFileBytes(backup), edited);
+  EXPECT_TRUE(ReadFileBytes(output) == unbroken);
 }
 
 }  // namespace
