@@ -40,8 +40,10 @@ std::string OutageAndContinueNote() {
          std::to_string(policy::kDefaultOutageMinutes) +
          " 分まで。--max-outage、db/zrk.ini の [Site] の OutageMinutes=)。\n"
          "定期実行には --continue を: 同じ条件の記録があれば再開し、なければ最初から取得します\n"
-         "(新着情報では " +
-         std::to_string(policy::kNewInfoJournalMaxAge.count()) + " 時間より古い記録は最初から)。";
+         "(取得を始めてから、新着情報の途中の記録は " +
+         std::to_string(policy::kNewInfoJournalMaxAge.count()) +
+         " 時間まで、取得できなかった事業所だけが残った記録は " + std::to_string(policy::kHolesJournalMaxAge.count()) +
+         " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を FILE.holes.txt に残します)。";
 }
 
 // Options that do not fit together, as a message; empty when they fit.
