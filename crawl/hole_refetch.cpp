@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "crawl/detail_pages.h"
-#include "crawl/file_replacement.h"
 #include "crawl/holes.h"
 #include "crawl/row_writer.h"
 #include "crawl/run_context.h"
@@ -14,6 +13,7 @@
 #include "crawl/run_plan.h"
 #include "crawl/show_status.h"
 #include "crawl/site_reachability.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/file_path.h"
 

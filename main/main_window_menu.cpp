@@ -14,11 +14,11 @@
 #include <QtGlobal>
 
 #include "crawl/library_versions.h"
-#include "crawl/list_changes.h"
-#include "crawl/list_merge.h"
-#include "crawl/list_workbook.h"
 #include "crawl/site_check.h"
 #include "crawl/site_check_text.h"
+#include "lists/list_changes.h"
+#include "lists/list_merge.h"
+#include "lists/list_workbook.h"
 #include "main/local_path.h"
 #include "main/main_window.h"
 #include "main/message_helper.h"

@@ -35,7 +35,7 @@ changed="cxxOperatorCallExpr(hasAnyOverloadedOperatorName(\"=\", \"+=\", \"/=\")
 called="cxxMemberCallExpr(on($path), callee(cxxMethodDecl(hasAnyName(\"assign\", \"append\", \"concat\"))),
   hasArgument(0, ignoringImplicit(expr(unless($own), $text))), unless(isExpansionInSystemHeader()))"
 
-mapfile -t files < <(find main crawl areas net parse -name '*.cpp' ! -name '*_posix.cpp' ! -name 'file_path*.cpp' | sort)
+mapfile -t files < <(find main crawl lists areas net parse -name '*.cpp' ! -name '*_posix.cpp' ! -name 'file_path*.cpp' | sort)
 hits="$(clang-query -p "$build" -c 'set output diag' -c "match stmt(anyOf($made, $changed, $called))" "${files[@]}" 2>/dev/null |
   grep -oE '^[^ :]+:[0-9]+:[0-9]+: note: "root" binds here' | cut -d: -f1,2 | sed "s#^$root/##" | sort -u || true)"
 if [ -n "$hits" ]; then

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "crawl/list_changes.h"
-#include "crawl/list_file.h"
-#include "crawl/list_merge.h"
-#include "crawl/list_workbook.h"
+#include "lists/list_changes.h"
+#include "lists/list_file.h"
+#include "lists/list_merge.h"
+#include "lists/list_workbook.h"
 #include "main/cli/cli_app.h"
 #include "parse/file_path.h"
 

@@ -1,4 +1,4 @@
-#include "crawl/list_changes.h"
+#include "lists/list_changes.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_key_index.h"
-#include "crawl/workbook_file.h"
+#include "lists/list_file.h"
+#include "lists/list_key_index.h"
+#include "lists/workbook_file.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"

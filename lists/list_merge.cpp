@@ -1,10 +1,10 @@
-#include "crawl/list_merge.h"
+#include "lists/list_merge.h"
 
 #include <optional>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_key_index.h"
+#include "lists/list_file.h"
+#include "lists/list_key_index.h"
+#include "net/file_replacement.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 

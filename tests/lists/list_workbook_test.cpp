@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "crawl/list_file.h"
-#include "crawl/list_workbook.h"
+#include "lists/list_file.h"
+#include "lists/list_workbook.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "tests/support/test_files.h"

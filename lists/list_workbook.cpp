@@ -1,14 +1,14 @@
-#include "crawl/list_workbook.h"
+#include "lists/list_workbook.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_summary.h"
-#include "crawl/workbook_file.h"
+#include "lists/list_file.h"
+#include "lists/list_summary.h"
+#include "lists/workbook_file.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/file_path.h"

@@ -1,11 +1,11 @@
-#include "crawl/list_summary.h"
+#include "lists/list_summary.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "crawl/workbook_file.h"
+#include "lists/workbook_file.h"
 
 namespace kazerune {
 
