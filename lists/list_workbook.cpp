@@ -116,7 +116,7 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, c
 
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx) {
   if (std::filesystem::weakly_canonical(csv) == std::filesystem::weakly_canonical(xlsx)) {
-    throw BadListFile("出力先が入力の CSV と同じです: " + xlsx.string());
+    throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(xlsx));
   }
   ListFile file(csv);
   WorkbookCounts counts;
@@ -129,7 +129,7 @@ std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem:
   if (counts.urlsAsText > 0) {
     text += "  リンクにできなかった URL: " + std::to_string(counts.urlsAsText) + " (文字列のまま)";
   }
-  return text + "  出力: " + xlsx.string();
+  return text + "  出力: " + Utf8Path(xlsx);
 }
 
 }  // namespace kazerune
