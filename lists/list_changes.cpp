@@ -8,6 +8,7 @@
 
 #include "lists/list_file.h"
 #include "lists/list_key_index.h"
+#include "lists/list_locks.h"
 #include "lists/workbook_file.h"
 #include "net/file_replacement.h"
 #include "parse/cp932.h"
@@ -198,6 +199,7 @@ ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::fil
   for (const auto& input : {older, newer}) {
     if (SameFile(out, input)) throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(out));
   }
+  const ListLocks locks(out, {older, newer});
   std::optional<ListComparison> comparison(std::in_place, older, newer);
   ChangeCounts counts;
   ReplaceFile(out, [&](const std::filesystem::path& aside) {

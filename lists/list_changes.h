@@ -30,7 +30,9 @@ struct ChangeCounts {
 // `out` is a CSV file (Shift-JIS, every value quoted, CR LF) or, when its
 // name ends in ".xlsx", a workbook of one sheet; it is written beside and
 // renamed into place (see ReplaceFile). Either list may be read as a stream
-// of any length: only the keys' hashes and places are held. Throws
+// of any length: only the keys' hashes and places are held. The command
+// holds the output lock of runs on `out` and the lists (ListLocks) and throws
+// OutputBusy, with nothing written, when a run is writing any of them. Throws
 // BadListFile (file name and line) when an input is not a CSV file of a run
 // or `out` is one of the inputs, with nothing written; std::runtime_error
 // when the output cannot be written.

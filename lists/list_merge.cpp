@@ -4,6 +4,7 @@
 
 #include "lists/list_file.h"
 #include "lists/list_key_index.h"
+#include "lists/list_locks.h"
 #include "net/file_replacement.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
@@ -62,6 +63,7 @@ class ListMerge {
 
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,
                            const std::filesystem::path& out) {
+  const ListLocks locks(out, {base, newer});
   std::optional<ListMerge> merge(std::in_place, base, newer);
   MergeCounts counts;
   ReplaceFile(out, [&](const std::filesystem::path& aside) {

@@ -25,7 +25,9 @@ struct MergeCounts {
 // empty 34th; values are copied byte for byte.
 //
 // `out` is written beside and renamed into place (see ReplaceFile), so it may
-// be `base` itself. Throws BadListFile (file name and line) when an input is
+// be `base` itself. The command holds the output lock of runs on `out` and
+// its inputs (ListLocks) and throws OutputBusy, with nothing written, when a
+// run is writing any of them. Throws BadListFile (file name and line) when an input is
 // not a CSV file of a run, with nothing written; std::runtime_error when the
 // output cannot be written.
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,

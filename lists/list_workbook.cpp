@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lists/list_file.h"
+#include "lists/list_locks.h"
 #include "lists/list_summary.h"
 #include "lists/workbook_file.h"
 #include "net/file_replacement.h"
@@ -118,6 +119,7 @@ WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::fi
   if (std::filesystem::weakly_canonical(csv) == std::filesystem::weakly_canonical(xlsx)) {
     throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(xlsx));
   }
+  const ListLocks locks(xlsx, {csv});
   ListFile file(csv);
   WorkbookCounts counts;
   ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); });

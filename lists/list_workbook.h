@@ -22,7 +22,9 @@ struct WorkbookCounts {
 // characters of a text in a formula) stays a plain text cell. Columns are as
 // wide as their longest text, up to a cap.
 //
-// The workbook is written beside and renamed into place (see ReplaceFile).
+// The workbook is written beside and renamed into place (see ReplaceFile),
+// with the output lock of runs held on the workbook and the CSV file
+// (ListLocks): OutputBusy, with nothing written, when a run is writing either.
 // Throws BadListFile (file name and line) when the input is not a CSV file of
 // a run or is the workbook's own path, with nothing written; std::runtime_error when a value or the number
 // of rows is beyond what a sheet holds or the workbook cannot be written.

@@ -7,6 +7,7 @@
 #include "lists/list_merge.h"
 #include "lists/list_workbook.h"
 #include "main/cli/cli_app.h"
+#include "net/output_lock.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -47,6 +48,9 @@ int RunListCommand(const CliOptions& options, std::ostream& err) {
     }
   } catch (const BadListFile& error) {
     err << error.what() << "\n";
+    return kExitBadArguments;
+  } catch (const OutputBusy& busy) {
+    err << busy.what() << "\n";
     return kExitBadArguments;
   }
 }

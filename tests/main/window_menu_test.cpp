@@ -17,6 +17,7 @@
 #include "areas/area_database.h"
 #include "areas/town_facility_counts.h"
 #include "main/check_list_box.h"
+#include "net/output_lock.h"
 #include "parse/file_path.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/site_pages.h"
@@ -62,6 +63,7 @@ class WindowMenuTest : public QObject {
   void FileThatIsNotAListIsNamedWithItsLine_data();
   void FileThatIsNotAListIsNamedWithItsLine();
   void MergeWritesTheListAndShowsItsSummary();
+  void ListCommandOnAFileThatARunIsWritingIsRefused();
   void CompareWritesTheChangesAndShowsTheirSummary();
   void SiteCheckShowsEveryStepAndTheVerdict();
   void SiteCheckOfASiteThatDoesNotAnswer();
@@ -204,6 +206,30 @@ void WindowMenuTest::MergeWritesTheListAndShowsItsSummary() {
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("一覧に新着情報を反映"));
   QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("そのまま: 1\n置き換え: 1\n追加: 1\n計: 3 行"));
   QCOMPARE(ReadFileBytes(base), WrittenCsv(34, {Facility("さくら", "1310100011"), renamed, added}));
+}
+
+// A list that a run holds is neither written over nor read: the run's
+// message, and the files as they were.
+void WindowMenuTest::ListCommandOnAFileThatARunIsWritingIsRefused() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path base = harness.folder / "全件.csv";
+  const std::filesystem::path newer = harness.folder / "新着.csv";
+  const std::string bytes = WrittenCsv(33, {Facility("さくら", "1310100011")});
+  WriteFileBytes(base, bytes);
+  WriteFileBytes(newer, bytes);
+  const OutputLock run(base);
+  harness.saveDialog.answers = {Path(base), Path(newer), Path(base)};
+  window.mergeNewInfoAction->trigger();
+  harness.saveDialog.answers = {Path(base), Path(harness.folder / "全件.xlsx")};
+  window.convertToWorkbookAction->trigger();
+  QCOMPARE(harness.messages.shown.size(), std::size_t{2});
+  for (const ShownMessage& shown : harness.messages.shown) {
+    QCOMPARE(shown.text, QString::fromUtf8(OutputBusy(base).what()));
+    QCOMPARE(shown.caption, QStringLiteral("Error"));
+  }
+  QCOMPARE(ReadFileBytes(base), bytes);
+  QVERIFY(!std::filesystem::exists(harness.folder / "全件.xlsx"));
 }
 
 void WindowMenuTest::CompareWritesTheChangesAndShowsTheirSummary() {
