@@ -37,11 +37,12 @@ class ListMerge {
       if (entry == nullptr) {
         WriteRow(file, fields);
         ++counts_.kept;
-      } else {
-        WriteRow(file, fresh);
-        entry->matched = true;
-        ++counts_.replaced;
+        continue;
       }
+      entry->matched = true;
+      const bool hole = IsHoleRow(fresh);
+      WriteRow(file, hole ? fields : fresh);
+      ++(hole ? counts_.holesKept : counts_.replaced);
     }
     base_.reset();  // closed before the output takes its place, which may be its name
     index_.ForEachUnmatchedRow([&](const FacilityFields& added) {
@@ -74,9 +75,10 @@ MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesys
 }
 
 std::string MergeSummary(const MergeCounts& counts) {
-  return "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced) +
-         "  追加: " + std::to_string(counts.added) +
-         "  計: " + std::to_string(counts.kept + counts.replaced + counts.added) + " 行";
+  std::string text = "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced);
+  if (counts.holesKept > 0) text += "  取得できなかった行: " + std::to_string(counts.holesKept) + "（元の行のまま）";
+  const int total = counts.kept + counts.replaced + counts.holesKept + counts.added;
+  return text + "  追加: " + std::to_string(counts.added) + "  計: " + std::to_string(total) + " 行";
 }
 
 }  // namespace kazerune
