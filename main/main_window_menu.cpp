@@ -134,13 +134,14 @@ void MainWindow::MergeNewInfoClicked() {
       QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"));
 }
 
-// The workbook of a run that wrote rows, beside its CSV file; a failure is
-// shown and the run's file stays as it is.
-void MainWindow::WriteWorkbookAfterRun() {
+// The workbook of a run that wrote rows, beside its CSV file: its name, or
+// nothing when it failed, which is shown, and the run's file stays as it is.
+std::optional<QString> MainWindow::WriteWorkbookAfterRun() {
   SetStatusText(QStringLiteral("Excel ブックを作成しています..."));
   statusLabel->repaint();
   const QString xlsx = WorkbookBeside(outputFile_);
-  ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+  if (!ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); })) return std::nullopt;
+  return xlsx;
 }
 
 // The changes between an older and a newer list, into a CSV file or, named
