@@ -6,15 +6,15 @@
 namespace kazerune {
 
 ListLocks::ListLocks(const std::filesystem::path& output, std::initializer_list<std::filesystem::path> inputs) {
-  Lock(output);
-  for (const std::filesystem::path& input : inputs) Lock(input);
+  Lock(output, LockKind::Write);
+  for (const std::filesystem::path& input : inputs) Lock(input, LockKind::Read);
 }
 
-void ListLocks::Lock(const std::filesystem::path& file) {
+void ListLocks::Lock(const std::filesystem::path& file, LockKind kind) {
   const std::filesystem::path name = std::filesystem::weakly_canonical(std::filesystem::absolute(file));
   if (std::find(locked_.begin(), locked_.end(), name) != locked_.end()) return;
   try {
-    locks_.push_back(std::make_unique<OutputLock>(file));
+    locks_.push_back(std::make_unique<OutputLock>(file, kind));
   } catch (const OutputBusy&) {
     throw;
   } catch (const std::runtime_error&) {

@@ -110,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListLocksTest,
                                            LockCase{"WorkbookCsv", Command::Workbook, Held::First}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Commands that only read a list go side by side: a list read by one
+// command (a reader's lock held) is read by the others too.
+TEST(ListLocksReadersTest, CommandsReadingOneListGoSideBySide) {
+  TempDir dir;
+  const std::filesystem::path list = dir / "list.csv", other = dir / "other.csv";
+  WriteFileBytes(list, WrittenCsv(33, {testing::Fields({{kNameField, "あ"}, {kPageUrlField, "https://a/x?k=1"}})}));
+  WriteFileBytes(other, WrittenCsv(33, {}));
+  const OutputLock reading(list, LockKind::Read);
+  EXPECT_NO_THROW(MergeListFiles(list, other, dir / "merged.csv"));
+  EXPECT_NO_THROW(CompareListFiles(other, list, dir / "changes.csv"));
+  EXPECT_NO_THROW(WriteListWorkbook(list, dir / "list.xlsx"));
+  EXPECT_THROW(MergeListFiles(other, other, list), OutputBusy) << "but none writes it";
+}
+
 // A file named twice (a merge into its own base, of a list with itself) is
 // locked once: the command does not refuse itself.
 TEST(ListLocksOnceTest, AFileNamedTwiceIsLockedOnce) {
