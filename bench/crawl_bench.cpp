@@ -99,8 +99,7 @@ double ParseAlone(SiteAccess& pages, const std::string& host, const std::vector<
   state.csv.WriteLine(CsvHeader(false));
   const double start = ThreadCpuSeconds();
   for (const std::string& link : links) {
-    ParseFacilityDetail(run, link);
-    ParseServiceDetail(run, link);
+    ParseServiceDetail(run, link, ParseFacilityDetail(run, link));
   }
   const double cpu = ThreadCpuSeconds() - start;
   state.csv.Close();

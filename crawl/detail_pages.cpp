@@ -37,9 +37,13 @@ PageArrival ParseFacilityDetail(RunContext& run, const std::string& link) {
   return ReadFacilityDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
 }
 
-PageArrival ParseServiceDetail(RunContext& run, const std::string& link) {
+PageArrival ParseServiceDetail(RunContext& run, const std::string& link, PageArrival facilityPage) {
   const PageArrival arrival = ReadServiceDetail(run.site, run.config, link, run.state.fields, run.stop.Poll());
-  WriteFacilityRow(run);
+  if (facilityPage == PageArrival::Failed || arrival == PageArrival::Failed) {
+    WriteHoleRow(run);
+  } else {
+    WriteFacilityRow(run);
+  }
   return arrival;
 }
 

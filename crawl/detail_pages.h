@@ -30,7 +30,8 @@ PageArrival ReadServiceDetail(SiteAccess& site, const SiteConfig& config, const 
 PageArrival ParseFacilityDetail(RunContext& run, const std::string& link);
 
 // ReadServiceDetail into the run's facility record, then writes the
-// facility's row.
-PageArrival ParseServiceDetail(RunContext& run, const std::string& link);
+// facility's row: a hole's row (WriteHoleRow) when this page or the facility
+// page (`facilityPage`, as ParseFacilityDetail returned it) did not arrive.
+PageArrival ParseServiceDetail(RunContext& run, const std::string& link, PageArrival facilityPage);
 
 }  // namespace kazerune

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "crawl/detail_pages.h"
-#include "crawl/file_replacement.h"
 #include "crawl/holes.h"
 #include "crawl/page_understanding.h"
 #include "crawl/row_writer.h"
@@ -16,6 +15,7 @@
 #include "crawl/run_plan.h"
 #include "crawl/show_status.h"
 #include "crawl/site_reachability.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/file_path.h"
 

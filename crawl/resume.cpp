@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "areas/prefectures.h"
-#include "crawl/file_replacement.h"
+#include "net/file_replacement.h"
 #include "crawl/services.h"
 #include "crawl/sha256_digest.h"
 #include "net/clock.h"

@@ -13,6 +13,9 @@ struct RunFlags {
   std::atomic<bool> rowWritten{false};
   // Rows written by the current run, for progress displays.
   std::atomic<int> rowCount{0};
+  // Values of the rows made by the current run that a spreadsheet program
+  // opening the CSV file would calculate as formulas (parse/formula_value.h).
+  std::atomic<int> formulaValues{0};
   // The estimate of the seconds the run still needs (crawl/time_left.h);
   // -1 while there is none.
   std::atomic<int> secondsLeft{-1};

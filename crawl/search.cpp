@@ -74,7 +74,7 @@ void FetchFacility(RunContext& run, const std::string& link) {
   ShowStatus(run);
   const PageArrival facilityPage = ParseFacilityDetail(run, link);
   if (run.stop.Requested()) return;
-  const PageArrival servicePage = ParseServiceDetail(run, link);
+  const PageArrival servicePage = ParseServiceDetail(run, link, facilityPage);
   if (facilityPage == PageArrival::Failed || servicePage == PageArrival::Failed) RecordFacilityHole(run);
   run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, run.state.fields);
   run.state.timeLeft.FacilityDone();

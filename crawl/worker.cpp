@@ -20,6 +20,7 @@ void Worker::Start() {
   flags_.running = true;
   flags_.rowWritten = false;
   flags_.rowCount = 0;
+  flags_.formulaValues = 0;
   flags_.secondsLeft = -1;
   thread_ = std::thread([this] { Execute(); });
 }

@@ -186,8 +186,9 @@ class MainWindow : public QWidget, public WorkerHost {
   void JoinRetiredWorker();
   void CompleteRun();
   void ShowOutcome(RunOutcome outcome);
-  void WriteWorkbookAfterRun();
-  void OfferToOpenOutput();
+  std::optional<QString> WriteWorkbookAfterRun();
+  void OfferToOpenOutput(const std::optional<QString>& workbook);
+  void OpenRunFile(const QString& file);
   void ReportHolesLeft();
   void AlertRunFailed();
   QString LastFailureReport() const;

@@ -15,11 +15,11 @@
 #include <QtGlobal>
 
 #include "crawl/library_versions.h"
-#include "crawl/list_changes.h"
-#include "crawl/list_merge.h"
-#include "crawl/list_workbook.h"
 #include "crawl/site_check.h"
 #include "crawl/site_check_text.h"
+#include "lists/list_changes.h"
+#include "lists/list_merge.h"
+#include "lists/list_workbook.h"
 #include "main/local_path.h"
 #include "main/main_window.h"
 #include "main/message_helper.h"
@@ -139,16 +139,18 @@ void MainWindow::MergeNewInfoClicked() {
       QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"));
 }
 
-// The workbook of a run that wrote rows, beside its CSV file; a failure is
-// shown and the run's file stays as it is. The status says so meanwhile and
-// then again how the run ended.
-void MainWindow::WriteWorkbookAfterRun() {
+// The workbook of a run that wrote rows, beside its CSV file: its name, or
+// nothing when it failed, which is shown, and the run's file stays as it is.
+// The status says so meanwhile and then again how the run ended.
+std::optional<QString> MainWindow::WriteWorkbookAfterRun() {
   const QString endStatus = statusLabel->text();
   SetStatusText(QStringLiteral("Excel ブックを作成しています..."));
   statusLabel->repaint();
   const QString xlsx = WorkbookBeside(outputFile_);
-  ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+  const bool written = ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
   SetStatusText(endStatus);
+  if (!written) return std::nullopt;
+  return xlsx;
 }
 
 // The changes between an older and a newer list, into a CSV file or, named

@@ -21,6 +21,7 @@
 #include "crawl/resume.h"
 #include "main/check_list_box.h"
 #include "main/desktop_shell.h"
+#include "main/formula_values_text.h"
 #include "main/local_path.h"
 #include "main/message_helper.h"
 #include "main/save_dialog.h"
@@ -204,8 +205,7 @@ void MainWindow::CompleteRun() {
 void MainWindow::ShowOutcome(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::RowsWritten:
-      if (workbookAfterRunAction->isChecked()) WriteWorkbookAfterRun();
-      OfferToOpenOutput();
+      OfferToOpenOutput(workbookAfterRunAction->isChecked() ? WriteWorkbookAfterRun() : std::nullopt);
       break;
     case RunOutcome::Incomplete:
       ReportHolesLeft();
@@ -234,16 +234,37 @@ void MainWindow::ShowOutcome(RunOutcome outcome) {
   }
 }
 
-// A run that wrote rows: the completion question, and the file opened on Yes.
-void MainWindow::OfferToOpenOutput() {
+// A run that wrote rows: the completion question, with the count of values
+// that Excel would calculate in the CSV file. With a workbook made beside
+// it, the workbook (text cells, nothing calculated) is offered first: Yes
+// opens it, No the CSV file. Else Yes opens the CSV file.
+void MainWindow::OfferToOpenOutput(const std::optional<QString>& workbook) {
   CallForAttention(*this);
-  if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"), QStringLiteral("処理確認"),
-          MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost)) {
-    if (QFileInfo::exists(outputFile_)) {
-      services_.openFile(outputFile_);
-    } else {
-      Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
+  const int formulaValues = flags_.formulaValues;
+  const QString formulaNote = formulaValues > 0 ? QString::fromStdString(FormulaValuesText(formulaValues)) : QString();
+  if (!workbook) {
+    if (Ask(QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"),
+            QStringLiteral("処理確認"), MsgYesNo | MsgIconQuestion | MsgDefButton2 | MsgTopmost, formulaNote)) {
+      OpenRunFile(outputFile_);
     }
+    return;
+  }
+  QString note = QStringLiteral("「いいえ」で CSV ファイルを開きます。");
+  if (!formulaNote.isEmpty()) note += QLatin1Char('\n') + formulaNote;
+  const MessageAnswer answer = services_.messages.Show(
+      this, QStringLiteral("情報の取得処理が完了しました。\n作成した Excel ブックを開きますか？"),
+      QStringLiteral("処理確認"), MsgYesNoCancel | MsgIconQuestion | MsgTopmost, note);
+  if (answer == MessageAnswer::Yes) OpenRunFile(*workbook);
+  if (answer == MessageAnswer::No) OpenRunFile(outputFile_);
+}
+
+// A file of the run with the desktop's program for its type, or the message
+// that it is gone.
+void MainWindow::OpenRunFile(const QString& file) {
+  if (QFileInfo::exists(file)) {
+    services_.openFile(file);
+  } else {
+    Tell(QStringLiteral("該当するファイルが見つかりませんでした。"), QStringLiteral("Error"), kNotice);
   }
 }
 

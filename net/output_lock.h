@@ -13,18 +13,24 @@ class OutputBusy : public std::runtime_error {
   explicit OutputBusy(const std::filesystem::path& output);
 };
 
+// Who holds an output lock: one that writes the file, who has it alone, or
+// one that reads it, who shares it with other readers and keeps writers out.
+enum class LockKind { Write, Read };
+
 // The right to write one output file, held by a run from before it touches
 // the file until its last write, so that two runs, in one process or in two,
-// never write the same file. It is a lock file beside the output (the
-// output's name plus ".lock") that the system keeps locked for as long as
-// the object lives; the lock goes with the process however it ends, and the
-// file goes with the object (on Windows also with the process).
+// never write the same file; a list command that reads the file holds it as
+// a reader, so that no run writes it meanwhile. It is a lock file beside the
+// output (the output's name plus ".lock") that the system keeps locked for
+// as long as the object lives; the lock goes with the process however it
+// ends, and the file goes with the object's last holder (on Windows also
+// with the process).
 class OutputLock {
  public:
-  // Throws OutputBusy when another holder has the file, and
-  // std::runtime_error naming the lock file and the system's reason when it
-  // cannot be made.
-  explicit OutputLock(const std::filesystem::path& output);
+  // Throws OutputBusy when a holder has the file that `kind` cannot share it
+  // with, and std::runtime_error naming the lock file and the system's reason
+  // when it cannot be made.
+  explicit OutputLock(const std::filesystem::path& output, LockKind kind = LockKind::Write);
   ~OutputLock();
   OutputLock(const OutputLock&) = delete;
   OutputLock& operator=(const OutputLock&) = delete;
@@ -34,6 +40,7 @@ class OutputLock {
   static std::runtime_error Failure(const std::filesystem::path& lockFile, const std::string& reason);
 
   const std::filesystem::path lockFile_;
+  const LockKind kind_;
   std::intptr_t handle_ = -1;  // the open lock file: a descriptor, or on Windows a HANDLE
 };
 

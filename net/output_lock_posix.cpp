@@ -20,13 +20,14 @@ bool SameFile(const struct stat& left, const struct stat& right) {
 
 }  // namespace
 
-OutputLock::OutputLock(const std::filesystem::path& output) : lockFile_(LockFileOf(output)) {
+OutputLock::OutputLock(const std::filesystem::path& output, LockKind kind)
+    : lockFile_(LockFileOf(output)), kind_(kind) {
   while (true) {
     const int file = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (file < 0) throw Failure(lockFile_, Reason(errno));
     // flock: the lock belongs to this open file, so closing other
     // descriptors of the same file elsewhere in the process keeps it.
-    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(file, (kind_ == LockKind::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
       const int error = errno;
       close(file);
       if (error == EWOULDBLOCK) throw OutputBusy(output);
@@ -44,10 +45,12 @@ OutputLock::OutputLock(const std::filesystem::path& output) : lockFile_(LockFile
   }
 }
 
-// Removed while still locked, so that no one can lock the file on its way out.
+// Removed while still locked, so that no one can lock the file on its way
+// out; a reader leaves it to the other readers that still hold it.
 OutputLock::~OutputLock() {
-  unlink(lockFile_.c_str());
-  close(static_cast<int>(handle_));
+  const int file = static_cast<int>(handle_);
+  if (kind_ == LockKind::Write || flock(file, LOCK_EX | LOCK_NB) == 0) unlink(lockFile_.c_str());
+  close(file);
 }
 
 }  // namespace kazerune

@@ -7,10 +7,15 @@
 
 namespace kazerune {
 
-OutputLock::OutputLock(const std::filesystem::path& output) : lockFile_(LockFileOf(output)) {
-  // Opened without sharing: every other open, in this process or another, is
-  // refused until the handle closes, which deletes the file.
-  const HANDLE file = CreateFileW(lockFile_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+OutputLock::OutputLock(const std::filesystem::path& output, LockKind kind)
+    : lockFile_(LockFileOf(output)), kind_(kind) {
+  // A writer opens it without sharing: every other open, in this process or
+  // another, is refused until the handle closes. Readers open it for reading
+  // shared with reading (and with the deletion that closing the last handle
+  // does), so they open it side by side and refuse a writer.
+  const bool reader = kind_ == LockKind::Read;
+  const HANDLE file = CreateFileW(lockFile_.c_str(), reader ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                                  reader ? FILE_SHARE_READ | FILE_SHARE_DELETE : 0, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();

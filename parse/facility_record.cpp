@@ -1,5 +1,7 @@
 #include "parse/facility_record.h"
 
+#include <algorithm>
+
 namespace kazerune {
 
 namespace {
@@ -39,6 +41,12 @@ std::string QuotedRowText(std::span<const std::string> values) {
 
 std::string FacilityRowText(const FacilityFields& fields, int valueCount) {
   return QuotedRowText(std::span(fields).first(static_cast<std::size_t>(valueCount)));
+}
+
+bool IsHoleRow(const FacilityFields& fields) {
+  const auto values = std::span(fields).first(kPageUrlField);
+  return !fields[kPageUrlField].empty() &&
+         std::all_of(values.begin(), values.end(), [](const std::string& value) { return value.empty(); });
 }
 
 }  // namespace kazerune

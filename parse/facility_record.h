@@ -27,4 +27,9 @@ std::string QuotedRowText(std::span<const std::string> values);
 // with a double quote inside written doubled, joined by commas.
 std::string FacilityRowText(const FacilityFields& fields, int valueCount);
 
+// Whether the row is a hole that a run left: a facility whose pages could not
+// be fetched, written with its page URL alone (and in new-information mode
+// the run's date).
+bool IsHoleRow(const FacilityFields& fields);
+
 }  // namespace kazerune

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules between the source folders. From the top down:
-# main/ -> crawl/ -> areas/, net/, parse/. A folder includes only from the
-# folders it may use; parse/ includes from no other folder.
+# main/ -> crawl/ and lists/ -> areas/, net/, parse/. A folder includes only
+# from the folders it may use; crawl/ and lists/ never include each other;
+# parse/ includes from no other folder.
 # Prints every include that breaks a rule as file:line and exits 1 if any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,9 +14,10 @@ declare -A allowed=(
   [net]="parse"
   [areas]="parse net"
   [crawl]="parse net areas"
-  [main]="parse net areas crawl"
+  [lists]="parse net areas"
+  [main]="parse net areas crawl lists"
 )
-layered="parse net areas crawl main"
+layered="parse net areas crawl lists main"
 
 status=0
 for folder in $layered; do

@@ -18,6 +18,7 @@
 #include "main/cli/cli_resume.h"
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
+#include "main/formula_values_text.h"
 #include "net/http_client.h"
 #include "net/output_lock.h"
 #include "net/program_files.h"
@@ -245,6 +246,7 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
       << "  失敗したリクエスト: " << FailedRequests(site.Failures())
       << "  経過: " << FormatDuration(host.ElapsedSeconds()) << "  取得し直した事業所: " << worker.Holes().filled
       << "  取得できなかった事業所: " << worker.Holes().Left() << "\n";
+  if (flags.formulaValues > 0) err << FormulaValuesText(flags.formulaValues) << "Excel ブックは --xlsx で作れます。\n";
   return ReportRunEnd(options, err, worker, site.Failures());
 }
 

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
-#include "crawl/list_changes.h"
-#include "crawl/list_file.h"
-#include "crawl/list_merge.h"
-#include "crawl/list_workbook.h"
+#include "lists/list_changes.h"
+#include "lists/list_file.h"
+#include "lists/list_merge.h"
+#include "lists/list_workbook.h"
 #include "main/cli/cli_app.h"
+#include "net/output_lock.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -47,6 +48,9 @@ int RunListCommand(const CliOptions& options, std::ostream& err) {
     }
   } catch (const BadListFile& error) {
     err << error.what() << "\n";
+    return kExitBadArguments;
+  } catch (const OutputBusy& busy) {
+    err << busy.what() << "\n";
     return kExitBadArguments;
   }
 }

@@ -80,6 +80,7 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
   EXPECT_TRUE(Csv() == Golden()) << "the bytes differ: encoding or line ends";
   EXPECT_TRUE(host.flags.rowWritten);
   EXPECT_EQ(host.flags.rowCount, 5);
+  EXPECT_EQ(host.flags.formulaValues, 0) << "「ワークセンター\"はばたき\"-第二」 begins with no formula sign";
   EXPECT_THAT(
       site.Requests(),
       ElementsAreArray({Get("COP000100E0000.do"), Search("13101"), Detail("1310100011", "46"),
@@ -90,6 +91,29 @@ TEST_F(CrawlFixture, WritesTheGoldenFile) {
       << "the facility page that did not arrive is asked for again at the end";
   EXPECT_EQ(worker->Outcome(), RunOutcome::Incomplete);
   EXPECT_EQ(worker->Holes().Left(), 1);
+}
+
+// Values of the site that Excel would calculate when it opens the CSV file
+// are counted for the run's summary and written as they are.
+TEST_F(CrawlFixture, CountsTheValuesThatASpreadsheetWouldCalculate) {
+  const auto replaced = [](const std::string& page, const std::string& from, const std::string& to) {
+    std::string bytes = ReadFileBytes(TestData("pages/site/" + page));
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+    }
+    return bytes;
+  };
+  const std::string pages = "https://www.wam.go.jp/sfkohyoout/";
+  const std::string link = "?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+  // The fax number, and the start and designation dates.
+  site.AddGet(pages + "COP020100E00.do" + link,
+              replaced("facility_1310100029.html", "03-5280-0001", "+81-3-5280-0001"));
+  site.AddGet(pages + "COP020202E00.do" + link, replaced("service_1310100029.html", "2010/04/01", "=2010/04/01"));
+  Run();
+  EXPECT_EQ(host.flags.formulaValues, 3);
+  const std::string row = TextLines(Csv()).at(2);
+  EXPECT_NE(row.find(",\"+81-3-5280-0001\","), std::string::npos) << row;
+  EXPECT_NE(row.find("\"=2010/04/01\",\"=2010/04/01\""), std::string::npos) << row;
 }
 
 TEST_F(CrawlFixture, CancelDuringAServicePageKeepsTheRowsOfEveryServicePageRequested) {

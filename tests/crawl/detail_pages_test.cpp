@@ -27,9 +27,9 @@ std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields,
 TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
   site.AddGet(FacilityUrl(testing::kSakuraLink), SitePage("facility_1310100011.html"));
   site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
-  ParseFacilityDetail(run, testing::kSakuraLink);
+  const PageArrival arrival = ParseFacilityDetail(run, testing::kSakuraLink);
   const FacilityFields facilityPage = state.fields;
-  ParseServiceDetail(run, testing::kSakuraLink);
+  ParseServiceDetail(run, testing::kSakuraLink, arrival);
 
   FacilityFields expected = facilityPage;
   expected[1] = "さくらのさと さぎょうしょ";
@@ -46,20 +46,42 @@ TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
   EXPECT_TRUE(flags.rowWritten);
 }
 
-TEST_F(DetailPagesTest, WritesTheRowWhenNoPageArrives) {
-  state.fields[0] = "さくらの里 作業所";
-  state.fields[kPageUrlField] = FacilityUrl(kLink);
-  const FacilityFields before = state.fields;
-  ParseServiceDetail(run, kLink);
-  EXPECT_EQ(state.fields, before);
-  EXPECT_EQ(CsvText(), RowOf(before));
+// A facility with a detail page that did not arrive is a hole: its row has
+// the page URL alone, never the values of the other page, while the record
+// keeps what was read (the rule on pages no longer understood reads it).
+struct HoleCase {
+  const char* name;
+  PageArrival facilityPage;
+  bool serviceArrives;
+};
+
+void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
+
+class DetailPagesHoleTest : public ParserFixture, public ::testing::WithParamInterface<HoleCase> {};
+
+TEST_P(DetailPagesHoleTest, WritesAHoleWithItsUrlAlone) {
+  state.fields[kNameField] = "さくらの里 作業所";
+  state.fields[kPageUrlField] = FacilityUrl(testing::kSakuraLink);
+  if (GetParam().serviceArrives) site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
+  ParseServiceDetail(run, testing::kSakuraLink, GetParam().facilityPage);
+  EXPECT_EQ(state.fields[kNameField], "さくらの里 作業所");
+  EXPECT_EQ(state.fields[kOfficeNumberField].empty(), !GetParam().serviceArrives);
+  FacilityFields hole{};
+  hole[kPageUrlField] = FacilityUrl(testing::kSakuraLink);
+  EXPECT_EQ(CsvText(), RowOf(hole));
   EXPECT_TRUE(flags.rowWritten);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DetailPagesHoleTest,
+                         ::testing::Values(HoleCase{"FacilityPageFailed", PageArrival::Failed, true},
+                                           HoleCase{"ServicePageFailed", PageArrival::WithBody, false},
+                                           HoleCase{"BothFailed", PageArrival::Failed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DetailPagesTest, WritesTheRowOfAPageWithoutLabels) {
   site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
   state.fields[kPageUrlField] = FacilityUrl(kLink);
-  ParseServiceDetail(run, kLink);
+  ParseServiceDetail(run, kLink, PageArrival::WithBody);
   ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
   EXPECT_EQ(CsvText(), RowOf(state.fields));
 }
@@ -68,7 +90,7 @@ TEST_F(DetailPagesTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWri
   site.AddGet(ServiceUrl(kLink),
               Joined({"<tr>", ServiceLabel("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}));
   StopDuringRequestOf(ServiceUrl(kLink));
-  ParseServiceDetail(run, kLink);
+  ParseServiceDetail(run, kLink, PageArrival::WithBody);
   ExpectFields({});
   EXPECT_EQ(CsvText(), RowOf(state.fields));
   EXPECT_TRUE(flags.rowWritten);
@@ -79,7 +101,7 @@ TEST_F(DetailPagesTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWr
                                          ServiceLabel("事業所の名称"), "名前", "</td>", "</html>"}));
   StopDuringRequestOf(ServiceUrl(kLink));
   state.fields[5] = "東京都千代田区";
-  ParseServiceDetail(run, kLink);
+  ParseServiceDetail(run, kLink, PageArrival::WithBody);
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
   EXPECT_EQ(CsvText(), RowOf(state.fields));

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "crawl/file_replacement.h"
+#include "net/file_replacement.h"
 #include "crawl/resume.h"
 #include "crawl/worker.h"
 #include "net/scratch_file_site.h"

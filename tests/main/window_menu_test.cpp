@@ -19,6 +19,7 @@
 #include "areas/area_database.h"
 #include "areas/town_facility_counts.h"
 #include "main/check_list_box.h"
+#include "net/output_lock.h"
 #include "parse/file_path.h"
 #include "tests/main/window_harness.h"
 #include "tests/support/site_pages.h"
@@ -92,6 +93,7 @@ class WindowMenuTest : public QObject {
   void FileThatIsNotAListIsNamedWithItsLine_data();
   void FileThatIsNotAListIsNamedWithItsLine();
   void MergeWritesTheListAndShowsItsSummary();
+  void ListCommandOnAFileThatARunIsWritingIsRefused();
   void CompareWritesTheChangesAndShowsTheirSummary();
   void SiteCheckShowsEveryStepAndTheVerdict();
   void SiteCheckOfASiteThatDoesNotAnswer();
@@ -103,6 +105,8 @@ class WindowMenuTest : public QObject {
   void QuitClosesTheWindow();
   void RunWritesItsWorkbookBeforeTheQuestionWhenChosen_data();
   void RunWritesItsWorkbookBeforeTheQuestionWhenChosen();
+  void EndQuestionCountsTheValuesThatExcelWouldCalculate_data();
+  void EndQuestionCountsTheValuesThatExcelWouldCalculate();
   void RunShowsTheTimeLeftAndKeepsTheTownsCounts();
 };
 
@@ -286,6 +290,30 @@ void WindowMenuTest::MergeWritesTheListAndShowsItsSummary() {
   QCOMPARE(ReadFileBytes(base), WrittenCsv(34, {Facility("さくら", "1310100011"), renamed, added}));
 }
 
+// A list that a run holds is neither written over nor read: the run's
+// message, and the files as they were.
+void WindowMenuTest::ListCommandOnAFileThatARunIsWritingIsRefused() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path base = harness.folder / "全件.csv";
+  const std::filesystem::path newer = harness.folder / "新着.csv";
+  const std::string bytes = WrittenCsv(33, {Facility("さくら", "1310100011")});
+  WriteFileBytes(base, bytes);
+  WriteFileBytes(newer, bytes);
+  const OutputLock run(base);
+  harness.saveDialog.answers = {Path(base), Path(newer), Path(base)};
+  window.mergeNewInfoAction->trigger();
+  harness.saveDialog.answers = {Path(base), Path(harness.folder / "全件.xlsx")};
+  window.convertToWorkbookAction->trigger();
+  QCOMPARE(harness.messages.shown.size(), std::size_t{2});
+  for (const ShownMessage& shown : harness.messages.shown) {
+    QCOMPARE(shown.text, QString::fromUtf8(OutputBusy(base).what()));
+    QCOMPARE(shown.caption, QStringLiteral("Error"));
+  }
+  QCOMPARE(ReadFileBytes(base), bytes);
+  QVERIFY(!std::filesystem::exists(harness.folder / "全件.xlsx"));
+}
+
 void WindowMenuTest::CompareWritesTheChangesAndShowsTheirSummary() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
@@ -416,14 +444,23 @@ void StartTokyoRun(WindowHarness& harness) {
 
 }  // namespace
 
+// With a workbook made, the question at the end offers it (text cells, which
+// Excel never calculates) before the CSV file: Yes opens the workbook, No the
+// CSV file.
 void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen_data() {
   QTest::addColumn<bool>("chosen");
-  QTest::newRow("chosen") << true;
-  QTest::newRow("not chosen") << false;
+  QTest::addColumn<MessageAnswer>("answer");
+  QTest::addColumn<QString>("opened");
+  QTest::newRow("chosen, Yes") << true << MessageAnswer::Yes << QStringLiteral("一覧.xlsx");
+  QTest::newRow("chosen, No") << true << MessageAnswer::No << QStringLiteral("一覧.csv");
+  QTest::newRow("chosen, Cancel") << true << MessageAnswer::Cancel << QString();
+  QTest::newRow("not chosen, Yes") << false << MessageAnswer::Yes << QStringLiteral("一覧.csv");
 }
 
 void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
   QFETCH(bool, chosen);
+  QFETCH(MessageAnswer, answer);
+  QFETCH(QString, opened);
   WindowHarness harness;
   ServeWholeSitePages(harness.site, SiteConfig{});
   MainWindow& window = harness.Open();
@@ -436,14 +473,53 @@ void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
     workbookAtTheQuestion = std::filesystem::exists(xlsx);
     statusAtTheQuestion = window.statusLabel->text();
   };
+  harness.messages.answers = {answer};
   StartTokyoRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   QCOMPARE(workbookAtTheQuestion, std::optional<bool>(chosen));
   QCOMPARE(statusAtTheQuestion, QStringLiteral("取得が完了しました。"));
+  const ShownMessage& question = harness.messages.shown[0];
+  if (chosen) {
+    QCOMPARE(question.text, QStringLiteral("情報の取得処理が完了しました。\n作成した Excel ブックを開きますか？"));
+    QCOMPARE(question.flags, unsigned{MsgYesNoCancel | MsgIconQuestion | MsgTopmost});
+    QCOMPARE(question.informative, QStringLiteral("「いいえ」で CSV ファイルを開きます。"));
+  } else {
+    QCOMPARE(question.text, QStringLiteral("情報の取得処理が完了しました。\n保存したファイルを開きますか？"));
+    QCOMPARE(question.informative, QString());
+  }
+  QCOMPARE(harness.opened,
+           opened.isEmpty() ? QStringList{} : QStringList{Path(harness.folder / PathFromUtf8(opened.toStdString()))});
   QVERIFY(window.close());
   QVERIFY(harness.IniText().find(chosen ? "MakeWorkbook=1" : "MakeWorkbook=0") != std::string::npos);
   QCOMPARE(harness.Open().workbookAfterRunAction->isChecked(), chosen);
+}
+
+void WindowMenuTest::EndQuestionCountsTheValuesThatExcelWouldCalculate_data() {
+  QTest::addColumn<bool>("workbook");
+  QTest::newRow("CSV file alone") << false;
+  QTest::newRow("with the workbook") << true;
+}
+
+// A fax number that Excel would calculate ("+81-…") in the run's rows.
+void WindowMenuTest::EndQuestionCountsTheValuesThatExcelWouldCalculate() {
+  QFETCH(bool, workbook);
+  WindowHarness harness;
+  ServeWholeSitePages(harness.site, SiteConfig{});
+  std::string page = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
+  page.replace(page.find("03-5280-0001"), 12, "+81-3-5280-0001");
+  harness.site.AddGet(
+      "https://www.wam.go.jp/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22", page);
+  MainWindow& window = harness.Open();
+  window.workbookAfterRunAction->setChecked(workbook);
+  StartTokyoRun(harness);
+  QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
+  QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
+  const QString count = QStringLiteral(
+      "Excel で CSV ファイルを開くと数式として計算される値が 1 "
+      "個あります（=、+、-、@ で始まる値）。Excel ブックにすると文字列のまま表示されます。");
+  QCOMPARE(harness.messages.shown[0].informative,
+           workbook ? QStringLiteral("「いいえ」で CSV ファイルを開きます。\n") + count : count);
 }
 
 void WindowMenuTest::RunShowsTheTimeLeftAndKeepsTheTownsCounts() {

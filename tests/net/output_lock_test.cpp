@@ -40,6 +40,26 @@ TEST(OutputLockTest, ALockFileLeftByAKilledRunIsTakenOver) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.csv.lock"));
 }
 
+// Readers of a file (the list commands' inputs) go side by side and keep a
+// writer (a run) out; a writer keeps readers out. The lock file goes with
+// the last holder.
+TEST(OutputLockTest, ReadersShareAFileThatAWriterHasAlone) {
+  TempDir dir;
+  const std::filesystem::path list = dir / "list.csv";
+  std::optional<OutputLock> first(std::in_place, list, LockKind::Read);
+  std::optional<OutputLock> second(std::in_place, list, LockKind::Read);
+  EXPECT_THROW(OutputLock(list, LockKind::Write), OutputBusy);
+  first.reset();
+  EXPECT_TRUE(std::filesystem::exists(dir / "list.csv.lock")) << "the second reader still holds it";
+  EXPECT_THROW(OutputLock(list, LockKind::Write), OutputBusy);
+  second.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir / "list.csv.lock"));
+  std::optional<OutputLock> writer(std::in_place, list, LockKind::Write);
+  EXPECT_THROW(OutputLock(list, LockKind::Read), OutputBusy);
+  writer.reset();
+  const OutputLock reader(list, LockKind::Read);
+}
+
 TEST(OutputLockTest, AFolderWhereNoLockCanBeMadeNamesTheLockFileAndTheReason) {
   TempDir dir;
   try {

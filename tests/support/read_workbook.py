@@ -6,15 +6,17 @@ the workbook tests to read:
   freeze CELL
   filter RANGE
   width MIN MAX WIDTH                 (every column definition)
-  cell ROW COLUMN TYPE BOLD STYLE TEXT FORMULA
+  cell ROW COLUMN TYPE BOLD STYLE TEXT FORMULA FILL
                                       (every cell with a value)
+  rowfill ROW FILL                    (every row with a format that fills it)
   chart TYPE DIRECTION TITLE          (every chart on the sheet)
   series CATEGORIES VALUES            (every series of the chart before)
 
 TEXT is a formula's value as the file holds it, which a program shows until
 it calculates the formula; FORMULA is the formula as the sheet's XML holds it.
 NAME, STYLE (the cell's named style), TEXT and FORMULA are UTF-8 in hex ("-"
-when empty), so any text fits on a line.
+when empty), so any text fits on a line. FILL is the colour of a solid fill
+as RRGGBB, "-" when there is none.
 """
 
 import posixpath
@@ -32,6 +34,12 @@ RELATIONSHIP_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relati
 
 def hex_text(text):
     return text.encode("utf-8").hex() or "-"
+
+
+def fill_colour(fill):
+    if fill is None or fill.fill_type != "solid" or not isinstance(fill.fgColor.rgb, str):
+        return "-"
+    return fill.fgColor.rgb[-6:]
 
 
 def sheet_part(archive, index):
@@ -74,7 +82,10 @@ for (row, column), cell in sorted(sheet._cells.items()):
     if cell.value is None:
         continue
     print("cell", row, column, cell.data_type, int(bool(cell.font.b)), hex_text(cell.style),
-          hex_text(str(cell.value)), hex_text(sheet_formulas.get((row, column), "")))
+          hex_text(str(cell.value)), hex_text(sheet_formulas.get((row, column), "")), fill_colour(cell.fill))
+for row, dimension in sorted(sheet.row_dimensions.items()):
+    if dimension.s and fill_colour(dimension.fill) != "-":
+        print("rowfill", row, fill_colour(dimension.fill))
 
 
 def title_text(title):

@@ -56,14 +56,18 @@ WorkbookView ReadWorkbook(const std::filesystem::path& xlsx, int sheet) {
       for (int column = first; column <= last; ++column) view.widths[column] = width;
     } else if (kind == "cell") {
       int row = 0, column = 0, bold = 0;
-      std::string style, text, formula;
+      std::string style, text, formula, fill;
       WorkbookCell cell;
-      lines >> row >> column >> cell.type >> bold >> style >> text >> formula;
+      lines >> row >> column >> cell.type >> bold >> style >> text >> formula >> fill;
       cell.bold = bold != 0;
+      cell.fill = fill == "-" ? "" : fill;
       cell.style = FromHex(style);
       cell.text = FromHex(text);
       cell.formula = FromHex(formula);
       view.cells[{row, column}] = cell;
+    } else if (kind == "rowfill") {
+      int row = 0;
+      lines >> row >> view.rowFills[row];
     } else if (kind == "chart") {
       WorkbookChart chart;
       std::string title;

@@ -15,6 +15,7 @@ struct WorkbookCell {
   std::string style;    // the named style: "Normal", "Hyperlink", ...
   std::string text;     // the value as text, UTF-8; a formula's value as the file holds it
   std::string formula;  // as the sheet's XML holds it, without "="; empty when none
+  std::string fill;     // the colour of a solid fill as RRGGBB; empty when none
 };
 
 // A chart as a spreadsheet library reads it.
@@ -31,6 +32,7 @@ struct WorkbookView {
   std::string freeze;                                 // the top left cell below and right of the frozen panes
   std::string filter;                                 // the filter's range
   std::map<std::pair<int, int>, WorkbookCell> cells;  // by (row, column), counted from 1; cells with a value
+  std::map<int, std::string> rowFills;                // by row, counted from 1: the solid fill of the row's format
   std::map<int, double> widths;                       // by column, counted from 1
   std::vector<WorkbookChart> charts;
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "crawl/file_replacement.h"
 #include "main/ini_writer.h"
+#include "net/file_replacement.h"
 #include "net/ini_section.h"
 #include "net/text_file.h"
 #include "parse/csv_file.h"

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "main/cli/cli_app.h"
+#include "net/output_lock.h"
+#include "parse/file_path.h"
 #include "parse/facility_record.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_files.h"
@@ -98,6 +100,31 @@ TEST_F(ListCommandFixture, ChangesRefuseBadInputAndTheirOwnInputAsOutput) {
   EXPECT_EQ(Run({"--changes", base.c_str(), base.c_str(), "--out", base.c_str()}), 2);
   EXPECT_NE(err.str().find("入力の CSV と同じ"), std::string::npos) << err.str();
   EXPECT_EQ(testing::ReadFileBytes(base), bytes);
+}
+
+// A list that a run is writing is neither written over nor read: each
+// command refuses it with the run's message and exit 2.
+TEST_F(ListCommandFixture, AFileThatARunIsWritingIsRefusedWithExit2) {
+  const std::string bytes = testing::WrittenCsv(33, {Row("あ", "1")});
+  testing::WriteFileBytes(base, bytes);
+  testing::WriteFileBytes(fresh, bytes);
+  const std::string changes = (folder / "changes.csv").string(), xlsx = (folder / "base.xlsx").string();
+  const std::vector<const char*> merge = {"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()};
+  const std::vector<const char*> compare = {"--changes", base.c_str(), fresh.c_str(), "--out", changes.c_str()};
+  const std::vector<const char*> workbook = {"--xlsx", base.c_str()};
+  const std::vector<std::pair<std::vector<const char*>, std::string>> refusals = {
+      {merge, base},    {merge, fresh},     {merge, merged},  {compare, base},
+      {compare, fresh}, {compare, changes}, {workbook, base}, {workbook, xlsx}};
+  for (const auto& [command, busy] : refusals) {
+    const OutputLock run(PathFromUtf8(busy));
+    err.str("");
+    EXPECT_EQ(Run(command), 2) << command[0] << " beside a run on " << busy;
+    EXPECT_EQ(err.str(), std::string(OutputBusy(PathFromUtf8(busy)).what()) + "\n");
+  }
+  EXPECT_EQ(testing::ReadFileBytes(base), bytes);
+  EXPECT_FALSE(std::filesystem::exists(merged));
+  EXPECT_FALSE(std::filesystem::exists(changes));
+  EXPECT_FALSE(std::filesystem::exists(xlsx));
 }
 
 }  // namespace

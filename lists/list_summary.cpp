@@ -1,11 +1,11 @@
-#include "crawl/list_summary.h"
+#include "lists/list_summary.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "crawl/workbook_file.h"
+#include "lists/workbook_file.h"
 
 namespace kazerune {
 
@@ -15,6 +15,7 @@ constexpr char kSummarySheetName[] = "集計";
 constexpr char kUnknownPrefecture[] = "不明";
 constexpr char kNoServiceType[] = "(なし)";
 constexpr char kOtherServiceTypes[] = "(その他)";
+constexpr char kHolesName[] = "取得できなかった行";
 constexpr std::size_t kServiceTypeLimit = 100;  // the site has 29
 constexpr lxw_col_t kServiceTableColumn = 3;    // D, one empty column after the prefectures
 constexpr lxw_col_t kChartColumn = 6;           // G
@@ -62,13 +63,14 @@ class SummarySheetWriter {
  public:
   explicit SummarySheetWriter(lxw_workbook* workbook) : workbook_(workbook), sheet_(workbook, kSummarySheetName, 5) {}
 
-  void Write(const Table& prefectures, const Table& serviceTypes) {
+  void Write(const Table& prefectures, const Table& serviceTypes, int holes) {
     WriteHeaderRow();
     const std::size_t rows = std::max(prefectures.size(), serviceTypes.size());
     for (std::size_t row = 0; row < rows; ++row) {
       if (row < prefectures.size()) WriteEntry(row, 0, prefectures[row]);
       if (row < serviceTypes.size()) WriteEntry(row, kServiceTableColumn, serviceTypes[row]);
     }
+    WriteEntry(rows + 1, 0, {kHolesName, holes});  // one empty row below the tables
     sheet_.SetWidths();
     if (!prefectures.empty()) InsertChart(static_cast<lxw_row_t>(prefectures.size()));
   }
@@ -126,7 +128,7 @@ void ListSummary::Count(std::string_view municipality, std::string_view address,
 }
 
 void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary) {
-  SummarySheetWriter(workbook).Write(PrefectureTable(summary), ServiceTypeTable(summary));
+  SummarySheetWriter(workbook).Write(PrefectureTable(summary), ServiceTypeTable(summary), summary.Holes());
 }
 
 }  // namespace kazerune

@@ -1,4 +1,4 @@
-#include "crawl/file_replacement.h"
+#include "net/file_replacement.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "crawl/list_file.h"
+#include "lists/list_file.h"
 #include "parse/facility_record.h"
 
 namespace kazerune {

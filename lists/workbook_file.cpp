@@ -1,4 +1,4 @@
-#include "crawl/workbook_file.h"
+#include "lists/workbook_file.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "crawl/list_file.h"
+#include "lists/list_file.h"
 
 #include "parse/file_path.h"
 

@@ -1,4 +1,4 @@
-#include "crawl/list_changes.h"
+#include "lists/list_changes.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_key_index.h"
-#include "crawl/workbook_file.h"
+#include "lists/list_file.h"
+#include "lists/list_key_index.h"
+#include "lists/list_locks.h"
+#include "lists/workbook_file.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr char kAddedKind[] = "新規";
 constexpr char kRemovedKind[] = "廃止";
 constexpr char kChangedKind[] = "変更";
+constexpr char kUnfetchedKind[] = "未取得";
 constexpr char kChangesSheetName[] = "変更一覧";
 constexpr char kColumnNameSeparator[] = "、";
 constexpr char kValueSeparator = '\n';
@@ -143,7 +145,11 @@ class ListComparison {
         continue;
       }
       entry->matched = true;
-      if (!WriteChange(output, old, fresh)) ++counts_.unchanged;
+      if (IsHoleRow(fresh)) {
+        WriteUnfetched(output, old, fresh);
+      } else if (!WriteChange(output, old, fresh)) {
+        ++counts_.unchanged;
+      }
     }
     olderIndex_.reset();
     older_.reset();
@@ -176,8 +182,21 @@ class ListComparison {
     return changed;
   }
 
+  // A facility whose newer row is a hole, named by the older row's key
+  // columns (a hole has none) and by its page URL.
+  void WriteUnfetched(ChangeOutput& output, const FacilityFields& named, const FacilityFields& hole) {
+    ChangeRow row = FacilityRow(kUnfetchedKind, named);
+    row[6] = hole[kPageUrlField];
+    output.Write(row);
+    ++counts_.unfetched;
+  }
+
   void WriteAdded(ChangeOutput& output) {
     newerIndex_.ForEachUnmatchedRow([&](const FacilityFields& added) {
+      if (IsHoleRow(added)) {
+        WriteUnfetched(output, added, added);
+        return;
+      }
       output.Write(FacilityRow(kAddedKind, added));
       ++counts_.added;
     });
@@ -198,6 +217,7 @@ ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::fil
   for (const auto& input : {older, newer}) {
     if (SameFile(out, input)) throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(out));
   }
+  const ListLocks locks(out, {older, newer});
   std::optional<ListComparison> comparison(std::in_place, older, newer);
   ChangeCounts counts;
   ReplaceFile(out, [&](const std::filesystem::path& aside) {
@@ -217,6 +237,7 @@ ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::fil
 std::string ChangeSummary(const ChangeCounts& counts) {
   std::string text = "新規: " + std::to_string(counts.added) + "  廃止: " + std::to_string(counts.removed) +
                      "  変更: " + std::to_string(counts.changed) + "  変わらず: " + std::to_string(counts.unchanged);
+  if (counts.unfetched > 0) text += "  未取得: " + std::to_string(counts.unfetched);
   if (counts.duplicates > 0) text += "  同じ事業所の 2 行目以降 (読み飛ばし): " + std::to_string(counts.duplicates);
   return text;
 }

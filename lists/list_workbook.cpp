@@ -1,14 +1,15 @@
-#include "crawl/list_workbook.h"
+#include "lists/list_workbook.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_summary.h"
-#include "crawl/workbook_file.h"
+#include "lists/list_file.h"
+#include "lists/list_locks.h"
+#include "lists/list_summary.h"
+#include "lists/workbook_file.h"
+#include "net/file_replacement.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "parse/file_path.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr char kSheetName[] = "事業所一覧";
 // Excel's limit of a text in a formula, such as the place a HYPERLINK opens.
 constexpr std::size_t kLinkLengthLimit = 255;
+// The fill of a hole's row: pale orange.
+constexpr lxw_color_t kHoleFillColor = 0xFCE4D6;
 
 // Whether the value can be a link that opens the page it shows: plain http
 // or https with printable ASCII only, and short enough.
@@ -48,7 +51,12 @@ class ListSheetWriter {
   ListSheetWriter(lxw_workbook* workbook, const ListFile& csv)
       : csv_(csv),
         sheet_(workbook, kSheetName, csv.ValueCount()),
-        linkFormat_(workbook_get_default_url_format(workbook)) {}
+        linkFormat_(workbook_get_default_url_format(workbook)),
+        holeFormat_(HoleFormat(workbook)),
+        holeLinkFormat_(HoleFormat(workbook)) {
+    format_set_font_color(holeLinkFormat_, LXW_COLOR_BLUE);
+    format_set_underline(holeLinkFormat_, LXW_UNDERLINE_SINGLE);
+  }
 
   void WriteHeader() {
     std::vector<std::string> names;
@@ -59,17 +67,19 @@ class ListSheetWriter {
   void WriteRow(const FacilityFields& fields) {
     ++counts_.rows;
     const std::string where = Where();
+    const bool hole = IsHoleRow(fields);
+    if (hole) MarkHole();
     std::string values[kFacilityFieldCount];
     for (int column = 0; column < csv_.ValueCount(); ++column) {
       if (fields[column].empty()) continue;
       values[column] = FromShiftJis(fields[column]);
       if (column == kPageUrlField) {
-        WriteUrl(column, values[column], where);
+        WriteUrl(column, values[column], hole, where);
       } else {
         sheet_.WriteText(counts_.rows, column, values[column], nullptr, ColumnName(column), where);
       }
     }
-    summary_.Count(values[kMunicipalityField], values[kAddressField], values[kServiceTypeField]);
+    if (!hole) summary_.Count(values[kMunicipalityField], values[kAddressField], values[kServiceTypeField]);
   }
 
   WorkbookCounts Finish() {
@@ -80,12 +90,30 @@ class ListSheetWriter {
   const ListSummary& Summary() const { return summary_; }
 
  private:
-  void WriteUrl(int column, const std::string& url, const std::string& where) {
+  static lxw_format* HoleFormat(lxw_workbook* workbook) {
+    lxw_format* format = workbook_add_format(workbook);
+    if (format == nullptr) throw std::runtime_error("Excel の書式を作れません");
+    format_set_pattern(format, LXW_PATTERN_SOLID);
+    format_set_bg_color(format, kHoleFillColor);
+    return format;
+  }
+
+  // The fill across the row being written (its empty cells take the row's
+  // format) and its count, here and on the summary sheet.
+  void MarkHole() {
+    CheckWorkbook(
+        worksheet_set_row(sheet_.Sheet(), static_cast<lxw_row_t>(counts_.rows), LXW_DEF_ROW_HEIGHT, holeFormat_),
+        "行の書式");
+    ++counts_.holes;
+    summary_.CountHole();
+  }
+
+  void WriteUrl(int column, const std::string& url, bool hole, const std::string& where) {
     if (CanLink(url)) {
-      sheet_.WriteFormula(counts_.rows, column, LinkFormula(url), url, linkFormat_, where);
+      sheet_.WriteFormula(counts_.rows, column, LinkFormula(url), url, hole ? holeLinkFormat_ : linkFormat_, where);
       ++counts_.links;
     } else {
-      sheet_.WriteText(counts_.rows, column, url, nullptr, ColumnName(column), where);
+      sheet_.WriteText(counts_.rows, column, url, hole ? holeFormat_ : nullptr, ColumnName(column), where);
       ++counts_.urlsAsText;
     }
   }
@@ -94,7 +122,9 @@ class ListSheetWriter {
 
   const ListFile& csv_;
   TextSheet sheet_;
-  lxw_format* linkFormat_;  // blue and underlined, as Excel shows a link
+  lxw_format* linkFormat_;      // blue and underlined, as Excel shows a link
+  lxw_format* holeFormat_;      // the fill of a hole's row
+  lxw_format* holeLinkFormat_;  // the fill with the look of a link
   WorkbookCounts counts_;
   ListSummary summary_;
 };
@@ -116,8 +146,9 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, c
 
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx) {
   if (std::filesystem::weakly_canonical(csv) == std::filesystem::weakly_canonical(xlsx)) {
-    throw BadListFile("出力先が入力の CSV と同じです: " + xlsx.string());
+    throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(xlsx));
   }
+  const ListLocks locks(xlsx, {csv});
   ListFile file(csv);
   WorkbookCounts counts;
   ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); });
@@ -129,7 +160,8 @@ std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem:
   if (counts.urlsAsText > 0) {
     text += "  リンクにできなかった URL: " + std::to_string(counts.urlsAsText) + " (文字列のまま)";
   }
-  return text + "  出力: " + xlsx.string();
+  if (counts.holes > 0) text += "  取得できなかった行: " + std::to_string(counts.holes) + " (色付き)";
+  return text + "  出力: " + Utf8Path(xlsx);
 }
 
 }  // namespace kazerune

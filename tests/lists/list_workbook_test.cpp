@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "crawl/list_file.h"
-#include "crawl/list_workbook.h"
+#include "lists/list_file.h"
+#include "lists/list_workbook.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "tests/support/test_files.h"
@@ -140,7 +140,7 @@ TEST_F(WorkbookFixture, AUrlThatCannotBeALinkStaysText) {
       {"ftp://www.wam.go.jp/x", ""},
   };
   std::vector<FacilityFields> rows;
-  for (const auto& [url, formula] : urls) rows.push_back(Fields({{kPageUrlField, url}}));
+  for (const auto& [url, formula] : urls) rows.push_back(Fields({{kNameField, "あ"}, {kPageUrlField, url}}));
   WriteFileBytes(csv, WrittenCsv(33, rows));
 
   const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
@@ -156,7 +156,7 @@ TEST_F(WorkbookFixture, AUrlThatCannotBeALinkStaysText) {
 TEST_F(WorkbookFixture, LinksAreNotLimitedToTheHyperlinksOfASheet) {
   std::vector<FacilityFields> rows;
   for (int row = 0; row < 65531; ++row) {
-    rows.push_back(Fields({{kPageUrlField, "https://www.wam.go.jp/x?k=" + std::to_string(row)}}));
+    rows.push_back(Fields({{kNameField, "あ"}, {kPageUrlField, "https://www.wam.go.jp/x?k=" + std::to_string(row)}}));
   }
   WriteFileBytes(csv, WrittenCsv(33, rows));
 
@@ -198,6 +198,8 @@ TEST_F(WorkbookFixture, SummarySheetCountsByPrefectureAndServiceTypeWithABarChar
       {"東京都", "2", "", "(なし)", "1"},
       {"京都府", "1", "", "共同生活援助", "1"},
       {"不明", "1", "", "就労継続支援Ｂ型", "1"},
+      {},
+      {"取得できなかった行", "0"},
   };
   std::size_t cells = 0;
   for (std::size_t r = 0; r < expected.size(); ++r) {
@@ -222,6 +224,68 @@ TEST_F(WorkbookFixture, SummarySheetCountsByPrefectureAndServiceTypeWithABarChar
   EXPECT_EQ(view.charts[0].series,
             (std::vector<std::pair<std::string, std::string>>{{"'集計'!$A$2:$A$5", "'集計'!$B$2:$B$5"}}));
 }
+
+// A list with holes that a run left (rows with their page URL alone): each
+// marked with a fill across its row, left out of the counts by prefecture
+// and service type, and counted on the summary sheet and in the summary.
+struct HoleCase {
+  const char* name;
+  int valueCount;
+  std::vector<bool> holes;  // per row: a hole, else a full row
+};
+
+void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkbookHoleTest : public WorkbookFixture, public ::testing::WithParamInterface<HoleCase> {};
+
+TEST_P(WorkbookHoleTest, HoleRowsAreFilledAndCounted) {
+  const HoleCase& c = GetParam();
+  std::vector<FacilityFields> rows;
+  int holes = 0;
+  for (std::size_t index = 0; index < c.holes.size(); ++index) {
+    const std::string url = std::string(kPageUrl) + "&n=" + std::to_string(index);
+    FacilityFields row = Fields({{kPageUrlField, url}, {kNewInfoDateField, "2026/12/01"}});
+    if (!c.holes[index]) {
+      row[kNameField] = "あおば";
+      row[kMunicipalityField] = "東京都千代田区";
+    }
+    holes += c.holes[index] ? 1 : 0;
+    rows.push_back(row);
+  }
+  WriteFileBytes(csv, WrittenCsv(c.valueCount, rows));
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  EXPECT_EQ(counts.holes, holes);
+  const std::string summary = WorkbookSummary(counts, xlsx);
+  EXPECT_EQ(summary.find("取得できなかった行: " + std::to_string(holes) + " (色付き)") != std::string::npos, holes > 0)
+      << summary;
+
+  const WorkbookView list = ReadWorkbook(xlsx);
+  for (std::size_t index = 0; index < c.holes.size(); ++index) {
+    const int row = static_cast<int>(index) + 2;
+    const std::string fill = c.holes[index] ? "FCE4D6" : "";
+    EXPECT_EQ(list.rowFills.contains(row) ? list.rowFills.at(row) : "", fill) << "row " << row;
+    const WorkbookCell* url = list.Cell(row, kPageUrlField + 1);
+    ASSERT_NE(url, nullptr) << "row " << row;
+    EXPECT_EQ(url->fill, fill) << "row " << row;
+    EXPECT_EQ(url->formula, LinkTo(url->text)) << "row " << row;
+  }
+  const WorkbookView summarySheet = ReadWorkbook(xlsx, 1);
+  const int full = static_cast<int>(c.holes.size()) - holes;
+  const int holesRow = full > 0 ? 4 : 3;  // below the tables and an empty row
+  ASSERT_NE(summarySheet.Cell(holesRow, 1), nullptr);
+  EXPECT_EQ(summarySheet.Cell(holesRow, 1)->text, "取得できなかった行");
+  EXPECT_EQ(summarySheet.Cell(holesRow, 2)->text, std::to_string(holes));
+  if (full > 0) {
+    EXPECT_EQ(summarySheet.Cell(2, 2)->text, std::to_string(full)) << "東京都 counts the full rows alone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookHoleTest,
+                         ::testing::Values(HoleCase{"NoHole", 33, {false, false}},
+                                           HoleCase{"HoleBetweenFullRows", 33, {false, true, false}},
+                                           HoleCase{"HolesOfANewInformationRun", 34, {true, false, true}},
+                                           HoleCase{"OnlyHoles", 34, {true, true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadInputCase {
   const char* name;

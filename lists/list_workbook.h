@@ -10,6 +10,7 @@ struct WorkbookCounts {
   int rows = 0;        // rows below the header
   int links = 0;       // page URLs written as links
   int urlsAsText = 0;  // page URLs written as plain text (see WriteListWorkbook)
+  int holes = 0;       // rows with their page URL alone (IsHoleRow), marked with a fill
 };
 
 // Writes a CSV file of a run (33 or 34 values, Shift-JIS) as an Excel
@@ -19,17 +20,21 @@ struct WorkbookCounts {
 // date. The page URLs are links showing their text (HYPERLINK formulas with
 // the URL as their value, in Excel's link style, as many as there are rows);
 // a URL that cannot be a link (not plain http or https, or beyond the 255
-// characters of a text in a formula) stays a plain text cell. Columns are as
-// wide as their longest text, up to a cap.
+// characters of a text in a formula) stays a plain text cell. A hole that the
+// run left (a row with its page URL alone, IsHoleRow) has a fill across the
+// row so that it can be found. Columns are as wide as their longest text, up
+// to a cap. A second sheet 「集計」 counts the facilities (WriteSummarySheet).
 //
-// The workbook is written beside and renamed into place (see ReplaceFile).
+// The workbook is written beside and renamed into place (see ReplaceFile),
+// with the output lock of runs held on the workbook and the CSV file
+// (ListLocks): OutputBusy, with nothing written, when a run is writing either.
 // Throws BadListFile (file name and line) when the input is not a CSV file of
 // a run or is the workbook's own path, with nothing written; std::runtime_error when a value or the number
 // of rows is beyond what a sheet holds or the workbook cannot be written.
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx);
 
 // The workbook's summary: "行: N  リンク: N  出力: FILE", with the URLs left as
-// text before the output where there are any.
+// text and the holes before the output where there are any.
 std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem::path& xlsx);
 
 }  // namespace kazerune

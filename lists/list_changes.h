@@ -12,6 +12,7 @@ struct ChangeCounts {
   int changed = 0;     // facilities in both with a value changed (「変更」)
   int unchanged = 0;   // facilities in both with every value the same
   int duplicates = 0;  // rows left out: an earlier row of their list has their key
+  int unfetched = 0;   // facilities whose row in the newer list is a hole (「未取得」)
 
   bool operator==(const ChangeCounts&) const = default;
 };
@@ -21,6 +22,9 @@ struct ChangeCounts {
 // changed, with its name, office number and address (the newer list's, the
 // older one's for a gone facility), the names of the changed columns and
 // their old and new values (several joined by line feeds, in column order).
+// A facility whose newer row is a hole (IsHoleRow: its pages were not
+// fetched) is 「未取得」, never changed nor gone: its row has the older
+// list's key columns where it has one, and the page URL as its new value.
 // Facilities are matched by the key of --merge (ListRowKey); within a list
 // the first row of a key counts. The values compared are the columns both
 // lists have, but for the page URL, whose key matched: so a list of 33
@@ -30,7 +34,9 @@ struct ChangeCounts {
 // `out` is a CSV file (Shift-JIS, every value quoted, CR LF) or, when its
 // name ends in ".xlsx", a workbook of one sheet; it is written beside and
 // renamed into place (see ReplaceFile). Either list may be read as a stream
-// of any length: only the keys' hashes and places are held. Throws
+// of any length: only the keys' hashes and places are held. The command
+// holds the output lock of runs on `out` and the lists (ListLocks) and throws
+// OutputBusy, with nothing written, when a run is writing any of them. Throws
 // BadListFile (file name and line) when an input is not a CSV file of a run
 // or `out` is one of the inputs, with nothing written; std::runtime_error
 // when the output cannot be written.
@@ -41,7 +47,7 @@ ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::fil
                               const std::filesystem::path& out);
 
 // The counts as one line for people: 「新規: 2  廃止: 1  変更: 2  変わらず: 2」,
-// and the rows left out when there are any.
+// the facilities not fetched and the rows left out when there are any.
 std::string ChangeSummary(const ChangeCounts& counts);
 
 }  // namespace kazerune

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "crawl/list_changes.h"
-#include "crawl/list_file.h"
+#include "lists/list_changes.h"
+#include "lists/list_file.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "tests/support/test_files.h"
@@ -16,7 +16,7 @@ namespace kazerune {
 
 void PrintTo(const ChangeCounts& c, std::ostream* os) {
   *os << "added " << c.added << ", removed " << c.removed << ", changed " << c.changed << ", unchanged " << c.unchanged
-      << ", duplicates " << c.duplicates;
+      << ", duplicates " << c.duplicates << ", unfetched " << c.unfetched;
 }
 
 namespace {
@@ -85,6 +85,70 @@ TEST_F(ChangesFixture, RefusesToWriteOverAnInput) {
   EXPECT_EQ(ReadFileBytes(older), before);
   EXPECT_EQ(Files(), (std::vector<std::string>{"new.csv", "old.csv"}));
 }
+
+// A facility whose row in the newer list is a hole that the run left (its
+// page URL alone): 「未取得」, never changed, gone nor new; named by the
+// older row's key columns, with the page URL as its new value.
+const std::string kUrl = "https://www.wam.go.jp/x?k=";
+
+FacilityFields Full(const std::string& name, const std::string& key) {
+  return Fields(
+      {{kNameField, name}, {kOfficeNumberField, key}, {kAddressField, "東京都"}, {kPageUrlField, kUrl + key}});
+}
+
+FacilityFields Hole(const std::string& key) {
+  return Fields({{kPageUrlField, kUrl + key}, {kNewInfoDateField, "2026/12/01"}});
+}
+
+struct HoleChangeCase {
+  const char* name;
+  std::vector<FacilityFields> older, newer;
+  std::vector<std::vector<std::string>> rows;  // below the header, UTF-8
+  ChangeCounts counts;
+};
+
+void PrintTo(const HoleChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class HoleChangesTest : public ChangesFixture, public ::testing::WithParamInterface<HoleChangeCase> {};
+
+TEST_P(HoleChangesTest, AHoleIsNotFetchedNeverChangedNorGone) {
+  const HoleChangeCase& c = GetParam();
+  WriteFileBytes(older, WrittenCsv(33, c.older));
+  WriteFileBytes(newer, WrittenCsv(34, c.newer));
+  const ChangeCounts counts = CompareListFiles(older, newer, out);
+  EXPECT_EQ(counts, c.counts);
+  std::string expected =
+      ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n");
+  for (const auto& row : c.rows) expected += ToShiftJis(QuotedRowText(row)) + "\r\n";
+  EXPECT_EQ(ReadFileBytes(out), expected);
+  EXPECT_NE(ChangeSummary(counts).find("未取得: " + std::to_string(c.counts.unfetched)), std::string::npos)
+      << ChangeSummary(counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoleChangesTest,
+                         ::testing::Values(HoleChangeCase{"HoleOfAListedFacility",
+                                                          {Full("あおば", "1"), Full("ぶなの木", "2")},
+                                                          {Full("あおば", "1"), Hole("2")},
+                                                          {{"未取得", "ぶなの木", "2", "東京都", "", "", kUrl + "2"}},
+                                                          ChangeCounts{.unchanged = 1, .unfetched = 1}},
+                                           HoleChangeCase{"HoleBesideAChange",
+                                                          {Full("あおば", "1"), Full("ぶなの木", "2")},
+                                                          {Hole("1"), Full("ぶなの木 改", "2")},
+                                                          {{"未取得", "あおば", "1", "東京都", "", "", kUrl + "1"},
+                                                           {"変更", "ぶなの木 改", "2", "東京都", "事業所名",
+                                                            "ぶなの木", "ぶなの木 改"}},
+                                                          ChangeCounts{.changed = 1, .unfetched = 1}},
+                                           HoleChangeCase{"HoleInBothLists",
+                                                          {Hole("1")},
+                                                          {Hole("1")},
+                                                          {{"未取得", "", "", "", "", "", kUrl + "1"}},
+                                                          ChangeCounts{.unfetched = 1}},
+                                           HoleChangeCase{"HoleOfAFacilityNotInTheOlderList",
+                                                          {Full("あおば", "1")},
+                                                          {Full("あおば", "1"), Hole("3")},
+                                                          {{"未取得", "", "", "", "", "", kUrl + "3"}},
+                                                          ChangeCounts{.unchanged = 1, .unfetched = 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A bad input: which file, its bytes ("" for a missing file) and what the
 // message names after the file's name.

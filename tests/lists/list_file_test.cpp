@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "crawl/list_file.h"
+#include "lists/list_file.h"
 #include "parse/written_csv_reader.h"
 #include "tests/support/test_files.h"
 #include "tests/support/written_csv.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "crawl/list_file.h"
-#include "crawl/list_merge.h"
+#include "lists/list_file.h"
+#include "lists/list_merge.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
 #include "tests/support/test_files.h"
@@ -14,7 +14,7 @@
 namespace kazerune {
 
 void PrintTo(const MergeCounts& c, std::ostream* os) {
-  *os << "kept " << c.kept << ", replaced " << c.replaced << ", added " << c.added;
+  *os << "kept " << c.kept << ", replaced " << c.replaced << ", added " << c.added << ", holes kept " << c.holesKept;
 }
 
 namespace {
@@ -136,6 +136,69 @@ TEST_F(MergeFixture, AnOutputThatCannotBeMadeIsNamed) {
     EXPECT_EQ(std::string(error.what()), nowhere.string() + " を作れません");
   }
 }
+
+// A hole that a run left (the page URL alone, with the new-information date
+// in such a run) never blanks a row of the full list: the row stays as it
+// was and the summary says how many; a hole the full list lacks is added.
+FacilityFields Hole(const std::string& office, const std::string& date = "2026/12/02") {
+  FacilityFields hole = Row("", office, kLoopbackHost, date);
+  hole[12].clear();
+  return hole;
+}
+
+struct HoleMergeCase {
+  const char* name;
+  std::vector<FacilityFields> base, newer, merged;
+  MergeCounts counts;
+  const char* summary;
+};
+
+void PrintTo(const HoleMergeCase& c, std::ostream* os) { *os << c.name; }
+
+class HoleMergeTest : public MergeFixture, public ::testing::WithParamInterface<HoleMergeCase> {};
+
+TEST_P(HoleMergeTest, AHoleNeverReplacesARow) {
+  const HoleMergeCase& c = GetParam();
+  WriteFileBytes(base, WrittenCsv(33, c.base));
+  WriteFileBytes(fresh, WrittenCsv(34, c.newer));
+  const MergeCounts counts = MergeListFiles(base, fresh, out);
+  EXPECT_EQ(counts, c.counts);
+  EXPECT_EQ(MergeSummary(counts), c.summary);
+  EXPECT_EQ(ReadFileBytes(out), WrittenCsv(34, c.merged));
+}
+
+const FacilityFields kNewB = Row("ぶなの木 (移転)", "1310100029", kLoopbackHost, "2026/12/02");
+// A second row of the same office in the full list.
+const FacilityFields kB2 = Row("ぶなの木 2", "1310100029");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoleMergeTest,
+    ::testing::Values(
+        HoleMergeCase{"HoleKeepsTheFullRow",
+                      {kA, kB, kC},
+                      {Hole("1310100029"), Row("ちとせ 改", "1310300015", kSiteHost, "2026/12/02")},
+                      {kA, kB, Row("ちとせ 改", "1310300015", kSiteHost, "2026/12/02")},
+                      MergeCounts{1, 1, 0, 1},
+                      "そのまま: 1  置き換え: 1  取得できなかった行: 1（元の行のまま）  追加: 0  計: 3 行"},
+        HoleMergeCase{"HoleKeepsEveryRowOfItsOffice",
+                      {kB, kB2},
+                      {Hole("1310100029")},
+                      {kB, kB2},
+                      MergeCounts{0, 0, 0, 2},
+                      "そのまま: 0  置き換え: 0  取得できなかった行: 2（元の行のまま）  追加: 0  計: 2 行"},
+        HoleMergeCase{"HoleOfAFacilityNotInTheListIsAdded",
+                      {kA},
+                      {Hole("0110100011")},
+                      {kA, Hole("0110100011")},
+                      MergeCounts{1, 0, 1, 0},
+                      "そのまま: 1  置き換え: 0  追加: 1  計: 2 行"},
+        HoleMergeCase{"FullRowReplacesAHole",
+                      {kA, Hole("1310100029", "")},
+                      {kNewB},
+                      {kA, kNewB},
+                      MergeCounts{1, 1, 0, 0},
+                      "そのまま: 1  置き換え: 1  追加: 0  計: 2 行"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadInputCase {
   const char* name;

@@ -1,4 +1,4 @@
-#include "crawl/list_key_index.h"
+#include "lists/list_key_index.h"
 
 #include <functional>
 

@@ -1,10 +1,11 @@
-#include "crawl/list_merge.h"
+#include "lists/list_merge.h"
 
 #include <optional>
 
-#include "crawl/file_replacement.h"
-#include "crawl/list_file.h"
-#include "crawl/list_key_index.h"
+#include "lists/list_file.h"
+#include "lists/list_key_index.h"
+#include "lists/list_locks.h"
+#include "net/file_replacement.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 
@@ -36,11 +37,12 @@ class ListMerge {
       if (entry == nullptr) {
         WriteRow(file, fields);
         ++counts_.kept;
-      } else {
-        WriteRow(file, fresh);
-        entry->matched = true;
-        ++counts_.replaced;
+        continue;
       }
+      entry->matched = true;
+      const bool hole = IsHoleRow(fresh);
+      WriteRow(file, hole ? fields : fresh);
+      ++(hole ? counts_.holesKept : counts_.replaced);
     }
     base_.reset();  // closed before the output takes its place, which may be its name
     index_.ForEachUnmatchedRow([&](const FacilityFields& added) {
@@ -62,6 +64,7 @@ class ListMerge {
 
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,
                            const std::filesystem::path& out) {
+  const ListLocks locks(out, {base, newer});
   std::optional<ListMerge> merge(std::in_place, base, newer);
   MergeCounts counts;
   ReplaceFile(out, [&](const std::filesystem::path& aside) {
@@ -72,9 +75,10 @@ MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesys
 }
 
 std::string MergeSummary(const MergeCounts& counts) {
-  return "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced) +
-         "  追加: " + std::to_string(counts.added) +
-         "  計: " + std::to_string(counts.kept + counts.replaced + counts.added) + " 行";
+  std::string text = "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced);
+  if (counts.holesKept > 0) text += "  取得できなかった行: " + std::to_string(counts.holesKept) + "（元の行のまま）";
+  const int total = counts.kept + counts.replaced + counts.holesKept + counts.added;
+  return text + "  追加: " + std::to_string(counts.added) + "  計: " + std::to_string(total) + " 行";
 }
 
 }  // namespace kazerune
