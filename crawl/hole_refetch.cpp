@@ -190,10 +190,17 @@ void ReportHoles(RunContext& run, int filled, const std::vector<JournalHole>& le
   report.filled = filled;
   report.lines.clear();
   std::map<std::string, int> causes;
+  int unitsLeft = 0;
+  UnitKind kind = UnitKind::Town;
   for (const JournalHole& hole : left) {
     report.lines.push_back(HoleLine(UnitCaption(run, hole), hole));
     ++causes[hole.cause];
+    if (hole.IsUnit()) {
+      ++unitsLeft;
+      kind = run.state.units[hole.unit].kind;
+    }
   }
+  report.rowsNote = HolesRowsNote(report.Left(), unitsLeft, kind);
   report.causes.clear();
   for (const auto& [cause, count] : causes) {
     report.causes += (report.causes.empty() ? "" : ", ") + cause + " " + std::to_string(count);

@@ -32,6 +32,14 @@ std::string HoleLine(std::string_view unitCaption, const JournalHole& hole) {
   return std::string(unitCaption) + "  " + place + "  " + hole.cause;
 }
 
+std::string HolesRowsNote(int holesLeft, int unitsLeft, UnitKind kind) {
+  if (unitsLeft == 0) return "出力ファイルのその行はページの URL だけです。";
+  const std::string unit = kind == UnitKind::Prefecture ? "都道府県" : "市区町村";
+  if (unitsLeft == holesLeft) return "検索できなかった" + unit + "は、出力ファイルにその" + unit + "の行がありません。";
+  return "検索できなかった" + unit + " (" + std::to_string(unitsLeft) + " 件) は出力ファイルにその" + unit +
+         "の行がなく、ほかの事業所の行はページの URL だけです。";
+}
+
 std::string LastFailureCause(const RunContext& run) {
   const std::optional<RequestFailure> failure = run.site.LastFailure();
   return std::string(CauseName(failure ? failure->cause : FailureCause::Other));

@@ -5,6 +5,7 @@
 
 #include "net/request_failure.h"
 #include "parse/resume_journal.h"
+#include "parse/run_unit.h"
 
 namespace kazerune {
 
@@ -29,6 +30,11 @@ inline constexpr std::string_view kUnreadablePageCause = "読み取れないペ�
 // its page URL ("(検索できませんでした)" for a unit) and its cause, as the
 // run's summary and the list of a run's holes give it.
 std::string HoleLine(std::string_view unitCaption, const JournalHole& hole);
+
+// What the output file holds in place of the holes left, of which
+// unitsLeft are units (towns, or prefectures) whose search failed: a
+// facility's row holds only its page URL, and a unit has no rows at all.
+std::string HolesRowsNote(int holesLeft, int unitsLeft, UnitKind kind);
 
 // The name of the cause of the run's last failed request ("その他" when none
 // is known), as a hole records it.

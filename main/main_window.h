@@ -26,6 +26,10 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 
+namespace kazerune {
+struct CityRefreshResult;
+}
+
 namespace kazerune::gui {
 
 class MessageHelper;
@@ -161,6 +165,7 @@ class MainWindow : public QWidget, public WorkerHost {
 
   class CityRefreshDisplay;
   class RefreshLock;
+  void ReportCityRefresh(const CityRefreshResult& result);
 
   void CreateControls();
   void CreateMenu();

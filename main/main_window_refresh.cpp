@@ -1,4 +1,6 @@
 // The city table refresh: a maintenance task started with Ctrl+Shift+F12.
+// The status line and the progress bar follow it, and once it has ended the
+// status says how and the bar is empty again.
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,6 +16,23 @@
 #include "net/program_files.h"
 
 namespace kazerune::gui {
+
+namespace {
+
+// The status line of a refresh that has ended: how it ended.
+QString CityRefreshEndStatus(CityRefreshOutcome outcome) {
+  switch (outcome) {
+    case CityRefreshOutcome::Replaced:
+      return QStringLiteral("市区町村データを更新しました。");
+    case CityRefreshOutcome::SiteUnreachable:
+      return QStringLiteral("サイトにアクセスできないため市区町村データを更新できませんでした。");
+    case CityRefreshOutcome::Failed:
+      return QStringLiteral("エラーのため市区町村データを更新できませんでした。");
+  }
+  return QString();
+}
+
+}  // namespace
 
 // Shows the refresh's progress in the status label and the progress bar,
 // and reports failed inserts.
@@ -57,6 +76,13 @@ void MainWindow::RefreshAreasClicked() {
     CityRefreshDisplay display(*this);
     result = RefreshCityTable(database_, *site.access, site.config, display);
   }
+  SetStatusText(CityRefreshEndStatus(result.outcome));
+  ReportCityRefresh(result);
+  progressBar->setValue(0);
+}
+
+// The message of a refresh that has ended.
+void MainWindow::ReportCityRefresh(const CityRefreshResult& result) {
   if (result.Succeeded()) {
     Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
   } else {

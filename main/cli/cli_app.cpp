@@ -200,7 +200,7 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
     case RunOutcome::Incomplete:
       StoppedEarly(options, err,
                    "取得できなかった事業所が " + std::to_string(worker.Holes().Left()) + " 件あります (" +
-                       worker.Holes().causes + ")。出力ファイルのその行はページの URL だけです。");
+                       worker.Holes().causes + ")。" + worker.Holes().rowsNote);
       break;
     case RunOutcome::RowsWritten:
     case RunOutcome::NoFacility:

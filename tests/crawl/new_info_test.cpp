@@ -153,5 +153,16 @@ TEST_F(NewInfoFixture, PrefectureWithoutEntriesAddsNoRow) {
   EXPECT_EQ(CsvLines().size(), 4u);
 }
 
+// A prefecture whose list never answers is a hole without rows, and the
+// message of the holes left names it as such.
+TEST_F(NewInfoFixture, APrefectureWhoseListNeverAnswersIsAHoleWithoutRows) {
+  worker->Start();
+  ASSERT_TRUE(host.WaitForEnd());
+  worker->Wait();
+  EXPECT_EQ(worker->Outcome(), RunOutcome::Incomplete);
+  EXPECT_EQ(CsvLines().size(), 4u);
+  EXPECT_EQ(worker->Holes().rowsNote, "検索できなかった都道府県は、出力ファイルにその都道府県の行がありません。");
+}
+
 }  // namespace
 }  // namespace kazerune

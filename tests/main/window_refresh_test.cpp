@@ -56,6 +56,7 @@ class WindowRefreshTest : public QObject {
   void NewInformationKeepsTheServicesLockedAfterTheRefresh();
   void FailedInsertShowsNgOnceAndStoresTheOthers();
   void PrefectureWithoutAnswerKeepsTheOldTable();
+  void RefusedListsKeepTheOldTableAndSaySo();
 };
 
 void WindowRefreshTest::ShortcutAnsweredNoChangesNothing() {
@@ -79,6 +80,8 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   bool lockedDuringRequests = true;
   harness.site.OnRequest([&](const std::string&) { lockedDuringRequests &= !window.startButton->isEnabled(); });
   harness.messages.answers = {MessageAnswer::Yes};
+  QStringList statusAtTheMessages;
+  harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessages << window.statusLabel->text(); };
   PressRefreshShortcut(window);
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{47});
@@ -86,8 +89,10 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   QVERIFY(IsIdle(window));
   QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Kazerune"));
-  QCOMPARE(window.statusLabel->text(), QStringLiteral("47/47 取得中..."));
-  QCOMPARE(window.progressBar->value(), 47);
+  // The status says how the refresh ended from its message on, and the bar is empty again.
+  QCOMPARE(statusAtTheMessages.last(), QStringLiteral("市区町村データを更新しました。"));
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("市区町村データを更新しました。"));
+  QCOMPARE(window.progressBar->value(), 0);
   QCOMPARE(CityRows(harness), (std::vector<std::string>{"13 13104 新宿区", "13 13105 bad", "13 13113 渋谷区"}));
   QVERIFY(ScratchFilesIn(harness.folder / "db").empty());
 }
@@ -129,6 +134,8 @@ void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   const auto before = CityRows(harness);
   harness.messages.answers = {MessageAnswer::Yes};
   QTest::ignoreMessage(QtDebugMsg, "HTTP ステータス: 503");
+  QString statusAtTheMessage;
+  harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   PressRefreshShortcut(window);
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{20});
@@ -139,6 +146,28 @@ void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Error"));
   QCOMPARE(CityRows(harness), before);
   QVERIFY(IsIdle(window));
+  QCOMPARE(statusAtTheMessage, QStringLiteral("サイトにアクセスできないため市区町村データを更新できませんでした。"));
+  QCOMPARE(window.statusLabel->text(), statusAtTheMessage);
+  QCOMPARE(window.progressBar->value(), 0);
+}
+
+// Lists without a single town are refused: the refresh ends as an error.
+void WindowRefreshTest::RefusedListsKeepTheOldTableAndSaySo() {
+  WindowHarness harness;
+  for (int areaId = 1; areaId <= 47; ++areaId) harness.site.AddGet(CityListUrl(SiteConfig{}, areaId), "[]\r\n");
+  MainWindow& window = harness.Open();
+  const auto before = CityRows(harness);
+  harness.messages.answers = {MessageAnswer::Yes};
+  QString statusAtTheMessage;
+  harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
+  PressRefreshShortcut(window);
+
+  QVERIFY(
+      harness.messages.shown.back().text.contains(QStringLiteral("どの都道府県の一覧にも市区町村がありませんでした")));
+  QCOMPARE(CityRows(harness), before);
+  QCOMPARE(statusAtTheMessage, QStringLiteral("エラーのため市区町村データを更新できませんでした。"));
+  QCOMPARE(window.statusLabel->text(), statusAtTheMessage);
+  QCOMPARE(window.progressBar->value(), 0);
 }
 
 QTEST_MAIN(WindowRefreshTest)

@@ -248,6 +248,37 @@ TEST_F(CliResumeFixture, AFinishedRunWithHolesIsResumedForADayFromItsStart) {
   EXPECT_TRUE(ReadFileBytes(output) == unbroken);
 }
 
+// The end of a run with holes says what the file holds in their place: a
+// facility's row with its page URL only, and no rows of a town whose search
+// failed (中央区 is searched without the fixture's own answer).
+TEST_F(CliResumeFixture, TheMessageOfTheHolesLeftSaysWhatTheFileHoldsInTheirPlace) {
+  struct Case {
+    const char* name;
+    bool facilityFails, townFails;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"facility", true, false,
+       "取得できなかった事業所が 1 件あります (ページのエラー 1)。出力ファイルのその行はページの URL だけです。"},
+      {"town", false, true,
+       "取得できなかった事業所が 1 件あります (ページのエラー 1)。検索できなかった市区町村は、出力ファイルにその市区"
+       "町村の行がありません。"},
+      {"both", true, true,
+       "取得できなかった事業所が 2 件あります (ページのエラー 2)。検索できなかった市区町村 (1 件) は出力ファイルにそ"
+       "の市区町村の行がなく、ほかの事業所の行はページの URL だけです。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = ReadFileBytes(TestData("pages/site/facility_1310300015.html"));
+    site.Serve("GET", kFacilityOf13103, {c.facilityFails ? SiteAnswer{.status = 404} : SiteAnswer{.body = page}});
+    site.Serve("POST", "/sfkohyoout/COP000101E01.do",
+               {c.townFails ? SiteAnswer{.status = 404} : SiteAnswer{.body = "<p>該当なし</p>"}});
+    const std::string file = (folder / (std::string(c.name) + ".csv")).string();
+    EXPECT_EQ(Run(file, Selection()), kExitIncomplete) << err.str();
+    EXPECT_NE(err.str().find(c.message + "\n"), std::string::npos) << err.str();
+  }
+}
+
 // A file changed since its journal is never deleted by --continue: it is
 // kept under a new name and the run starts over.
 TEST_F(CliResumeFixture, AFileChangedSinceItsJournalIsKeptUnderANewName) {
