@@ -70,11 +70,14 @@ compiler=x86_64-w64-mingw32-g++-posix
 search+=("$(dirname "$("$compiler" -print-file-name=libstdc++-6.dll)")"
          "$(dirname "$("$compiler" -print-file-name=libwinpthread-1.dll)")"
          /usr/x86_64-w64-mingw32/lib)
-find_dll() {
+find_dll() { # NAME: its path, or nothing
   local dir found
   for dir in "${search[@]}"; do
     found="$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)"
-    [ -n "$found" ] && { echo "$found"; return; }
+    if [ -n "$found" ]; then
+      echo "$found"
+      return
+    fi
   done
 }
 queue=()

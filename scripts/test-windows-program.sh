@@ -29,7 +29,8 @@ with_window=0
 [ -f "$(prefix_of qt6-base)/.complete" ] && with_window=1
 package_options=()
 ((with_window)) || package_options=(--cli-only)
-folder="$("$root/scripts/package-windows.sh" "${package_options[@]}" | tail -n 1)"
+# The packaging's output shows as it goes; its last line is the folder.
+folder="$("$root/scripts/package-windows.sh" "${package_options[@]}" | tee /dev/stderr | tail -n 1)"
 build="$(dirname "$folder")"
 KAZERUNE_BUILD_TARGETS="kazerune-cli fixture_site kazerune_area_db" "$root/scripts/build.sh" >/dev/null
 linux_bin="${KAZERUNE_BUILD_DIR:-$root/build}/bin"
@@ -92,26 +93,30 @@ linux_cli() { "$work/linux/kazerune-cli" "$@"; }
 windows_cli() { "${japanese[@]}" wine "$windows/kazerune-cli.exe" "$@"; }
 same_files() { cmp -s "$1" "$2"; }
 
-linux_cli --out "$work/linux.csv" "${selection[@]}" 2>"$work/linux.log"
+# The fixture site leaves one page out on purpose (a hole: exit 7).
+linux_status=0
+linux_cli --out "$work/linux.csv" "${selection[@]}" 2>"$work/linux.log" || linux_status=$?
 windows_status=0
 windows_cli --out "$(windows_path "$out/障害者福祉施設一覧.csv")" "${selection[@]}" 2>"$work/windows.log" ||
   windows_status=$?
-check "a run of 2 towns ends with 0 (got $windows_status)" test "$windows_status" -eq 0
+check "a run of 2 towns ends as on Linux (exit $windows_status, Linux $linux_status)" \
+  test "$windows_status" -eq "$linux_status"
 check "its CSV is byte-identical to Linux's ($(wc -c <"$work/linux.csv") bytes)" \
   same_files "$work/linux.csv" "$out/障害者福祉施設一覧.csv"
 
 # Killed in the middle of a run (as a power cut or the task ended), then resumed.
 resumed="$out/中断した一覧.csv"
-windows_cli --out "$(windows_path "$resumed")" "${selection[@]}" --pause-ms 150 2>/dev/null &
-for _ in $(seq 600); do [ "$(wc -l <"$resumed" 2>/dev/null || echo 0)" -ge 4 ] && break; sleep 0.1; done
+windows_cli --out "$(windows_path "$resumed")" "${selection[@]}" --pause-ms 150 2>"$work/killed.log" &
+run=$!
+for _ in $(seq 600); do [ "$(wc -l 2>/dev/null <"$resumed" || echo 0)" -ge 4 ] && break; sleep 0.1; done
 pkill -9 -f 'kazerune-cli.exe' || true
-wait || true
+wait "$run" || true
 wineserver -k 2>/dev/null || true
 rows_when_killed=$(($(wc -l <"$resumed") - 1))
 check "the killed run left its journal ($rows_when_killed rows written)" test -f "$resumed.resume"
 resume_status=0
 windows_cli --out "$(windows_path "$resumed")" --resume 2>/dev/null || resume_status=$?
-check "--resume ends with 0 (got $resume_status)" test "$resume_status" -eq 0
+check "--resume ends as the unbroken run (exit $resume_status)" test "$resume_status" -eq "$linux_status"
 check "the resumed CSV is byte-identical to Linux's" same_files "$work/linux.csv" "$resumed"
 
 # The list commands on Japanese paths, each beside the Linux build's output.
@@ -174,7 +179,7 @@ long_path() {
   mkdir -p "$deep"
   windows_cli --out "$(windows_path "$deep/一覧.csv")" "${selection[@]}" 2>"$work/long.log" || status=$?
   echo "        a path of $(windows_path "$deep/一覧.csv" | wc -m) characters (exit $status): $(tail -n 1 "$work/long.log")"
-  [ "$status" -eq 0 ] && same_files "$work/linux.csv" "$deep/一覧.csv"
+  [ "$status" -eq "$linux_status" ] && same_files "$work/linux.csv" "$deep/一覧.csv"
 }
 check "an output path over 260 characters gives the same CSV" long_path
 
