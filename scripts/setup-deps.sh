@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
   libxlsxwriter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev python3-openpyxl
-  openssl curl xvfb xauth fonts-ipafont-gothic
+  openssl ca-certificates curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
   clang libclang-rt-14-dev llvm clang-format ccache
 )
