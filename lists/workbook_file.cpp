@@ -1,8 +1,10 @@
 #include "lists/workbook_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
+#include "net/system_text.h"
 #include "parse/file_path.h"
 #include "parse/utf8.h"
 
@@ -25,14 +27,24 @@ void CheckCell(lxw_error error, std::string_view columnName, const std::string& 
   CheckWorkbook(error, "セル");
 }
 
+// The folder of the library's scratch file as its narrow file calls take it:
+// in the system's code page (on Windows the ANSI one; UTF-8 elsewhere). A
+// folder whose name the code page cannot hold gives way to the system's
+// temporary folder (nullptr).
+std::optional<std::string> ScratchFolderName(const std::filesystem::path& folder) {
+  const std::string utf8 = folder.empty() ? std::string(".") : Utf8Path(folder);
+  std::string system = ToAnsiCodePage(utf8);
+  if (FromAnsiCodePage(system) != utf8) return std::nullopt;
+  return system;
+}
+
 }  // namespace
 
 WorkbookPtr NewWorkbook(const std::filesystem::path& file, const std::filesystem::path& target) {
-  std::string folder = Utf8Path(file.parent_path());
-  if (folder.empty()) folder = ".";
+  std::optional<std::string> folder = ScratchFolderName(file.parent_path());
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;  // rows go to a scratch file in the folder, not to memory
-  options.tmpdir = folder.data();
+  options.tmpdir = folder ? folder->data() : nullptr;
   WorkbookPtr workbook(workbook_new_opt(Utf8Path(file).c_str(), &options));
   if (!workbook) throw std::runtime_error("Excel ファイルを作れません: " + Utf8Path(target));
   return workbook;

@@ -91,8 +91,15 @@ build_sqlite3() {
     cp "$build/sqlite3.h" "$2/include/"
 }
 
+# Its MinGW build opens files with the narrow calls, which take UTF-8 names
+# for the ANSI code page: the wide calls that its MSVC build uses are made
+# MinGW's too (the file names and the ZIP writer).
 build_libxlsxwriter() {
-  cmake -S "$1" -B "$1/build-windows" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=ON \
+  sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$1/src/utility.c" "$1/src/packager.c" &&
+    perl -0pi -e 's/if\(MSVC\)(\s+list\(APPEND LXW_SOURCES third_party\/minizip\/iowin32.c\))/if(WIN32)$1/' \
+      "$1/CMakeLists.txt" &&
+    grep -q 'if(WIN32)' "$1/CMakeLists.txt" &&
+    cmake -S "$1" -B "$1/build-windows" "${toolchain[@]}" -DCMAKE_INSTALL_PREFIX="$2" -DBUILD_SHARED_LIBS=ON \
     -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF &&
     cmake --build "$1/build-windows" -j"$jobs" && cmake --install "$1/build-windows"
 }
