@@ -43,6 +43,8 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+  `# -O2 as on Linux: GCC 12's -O3 warns falsely of overlapping copies inside std::string` \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKAZERUNE_WINDOWS_PREFIXES="$(IFS=';' && echo "${prefixes[*]}")" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
   -DKAZERUNE_HOST_TOOLS_DIR="$host_tools" -DKAZERUNE_BUILD_WINDOW="$window" \

@@ -30,7 +30,7 @@ with_window=0
 package_options=()
 ((with_window)) || package_options=(--cli-only)
 # The packaging's output shows as it goes; its last line is the folder.
-folder="$("$root/scripts/package-windows.sh" "${package_options[@]}" | tee /dev/stderr | tail -n 1)"
+folder="$("$root/scripts/package-windows.sh" "${package_options[@]}" | tee >(cat >&2) | tail -n 1)"
 build="$(dirname "$folder")"
 KAZERUNE_BUILD_TARGETS="kazerune-cli fixture_site kazerune_area_db" "$root/scripts/build.sh" >/dev/null
 linux_bin="${KAZERUNE_BUILD_DIR:-$root/build}/bin"
@@ -88,7 +88,8 @@ settings >"$windows/db/zrk.ini"
 selection=(--prefecture 13 --cities 千代田区,港区)
 out="$work/出力 フォルダ"
 mkdir -p "$out"
-windows_path() { winepath -w "$1" 2>/dev/null; }
+# Wine's drive Z: is the root folder.
+windows_path() { echo "Z:${1//\//\\}"; }
 linux_cli() { "$work/linux/kazerune-cli" "$@"; }
 windows_cli() { "${japanese[@]}" wine "$windows/kazerune-cli.exe" "$@"; }
 same_files() { cmp -s "$1" "$2"; }
