@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6dbus6
   libcurl4-openssl-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
-  libxlsxwriter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev python3-openpyxl
+  libxlsxwriter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev python3 python3-openpyxl
   openssl ca-certificates curl xvfb xauth fonts-ipafont-gothic
   dbus-daemon qt6-translations-l10n
   clang libclang-rt-14-dev llvm clang-format ccache

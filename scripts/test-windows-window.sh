@@ -24,6 +24,10 @@ tokyo_cities=$("$work/linux/kazerune-cli" --list-areas 13 | wc -l)
   settings
 } >"$windows/db/zrk.ini"
 
+# Wine's session began without a screen (the command line's runs): begun
+# again, its desktop takes this one.
+wineserver -k 2>/dev/null || true
+timeout 30 wineserver -w 2>/dev/null || true
 mkdir -p "$work/window"
 (cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >"$work/window.log" 2>&1) &
 window_titled() { # TITLE [SECONDS]: the id of the first visible window so titled
