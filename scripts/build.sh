@@ -6,14 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAZERUNE_BUILD_DIR:-$root/build}"
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
-  # Debug information names the build folder; leaving it out of the hash lets
-  # checkouts side by side share their objects.
-  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/compiler-cache.sh"
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@"
 targets=()
 [ -n "${KAZERUNE_BUILD_TARGETS:-}" ] && read -r -a targets <<<"--target $KAZERUNE_BUILD_TARGETS"

@@ -36,11 +36,7 @@ host_tools="${KAZERUNE_BUILD_DIR:-$root/build}/tools"
 prefixes=()
 for library in "${libraries[@]}"; do prefixes+=("$(prefix_of "$library")"); done
 qt_prefix="$(prefix_of qt6-base)"
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/compiler-cache.sh"
 cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
   `# -O2 as on Linux: GCC 12's -O3 warns falsely of overlapping copies inside std::string` \

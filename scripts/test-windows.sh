@@ -18,11 +18,7 @@ if [ ! "$generator" -nt "$root/tools/gen_cp932_tables.cpp" ]; then
   g++ -std=c++20 -O2 -o "$generator" "$root/tools/gen_cp932_tables.cpp"
 fi
 
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/compiler-cache.sh"
 cmake -S "$root/tests/windows" -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DKAZERUNE_HOST_CP932_GENERATOR="$generator" >/dev/null
