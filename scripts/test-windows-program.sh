@@ -112,7 +112,8 @@ resumed="$out/中断した一覧.csv"
 windows_cli --out "$(windows_path "$resumed")" "${selection[@]}" --pause-ms 150 2>"$work/killed.log" &
 run=$!
 for _ in $(seq 600); do [ "$(wc -l 2>/dev/null <"$resumed" || echo 0)" -ge 4 ] && break; sleep 0.1; done
-pkill -9 -f 'kazerune-cli.exe' || true
+# This run's program alone (its arguments name this test's folder).
+pkill -9 -f "kazerune-cli.exe.*$(basename "$work")" || true
 wait "$run" || true
 wineserver -k 2>/dev/null || true
 rows_when_killed=$(($(wc -l <"$resumed") - 1))
