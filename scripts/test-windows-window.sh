@@ -60,8 +60,10 @@ window_run() {
   xdotool key --delay 50 ctrl+a
   xdotool type --delay 50 "$(windows_path "$csv")"
   xdotool key --delay 100 Return
-  # The question at the end (処理確認) is answered with its default, いいえ.
-  window_titled "処理確認" 300 >/dev/null || return 1
+  # The end: the question of a complete run (処理確認, answered with its
+  # default いいえ) or the message of one with holes (取得終了; the fixture
+  # site leaves one page out).
+  window_titled "(処理確認|取得終了)" 300 >/dev/null || return 1
   xdotool key --delay 100 Return
   same_files "$work/linux.csv" "$csv"
 }
