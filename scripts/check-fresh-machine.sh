@@ -34,7 +34,7 @@ bind() { # FOLDER MOUNT-POINT
 # The machine's Debian package sources (binary packages only).
 sources=()
 for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
-  [ -f "$list" ] && grep -q 'debian' "$list" && grep -qE '^(Types:.*\bdeb\b|deb )' "$list" && sources+=("$list")
+  [ -f "$list" ] && grep -q 'debian' "$list" && grep -qE '^(Types:(.* )?deb( |$)|deb )' "$list" && sources+=("$list")
 done
 [ ${#sources[@]} -gt 0 ] || { echo "check-fresh-machine: no Debian apt sources on this machine" >&2; exit 1; }
 
