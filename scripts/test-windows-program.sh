@@ -4,19 +4,19 @@
 # fixture site over HTTPS (its certificate authority in CaFile=), and checks
 # it against the Linux build of the same commit:
 #
-#   scripts/test-windows-program.sh [--window]
+#   scripts/test-windows-program.sh
 #
 # The command line: a run's CSV byte-identical to the Linux one (Japanese
 # folder and file names), a run killed and resumed giving the same bytes,
 # --xlsx, --merge and --changes on Japanese paths, a wrong host, a closed
 # port and an untrusted certificate with their Japanese messages and exit
 # codes, an unwritable program folder and an output path longer than 260
-# characters. With --window, and the Qt build of scripts/build-windows-deps.sh
-# in its cache, also the window: kazerune.exe opens on a virtual screen, a
-# picture of it is saved in build-windows-program/, and a run of two towns
-# started from the keyboard gives the same CSV. That part does not pass yet
-# (under Wine the window has not been seen: docs/windows.md), so CI runs the
-# command line alone and says that the window was skipped.
+# characters. When the Qt build of scripts/build-windows-deps.sh is in its
+# cache, also the window: kazerune.exe opens on a virtual screen, a picture
+# of it is saved in build-windows-program/, a run of two towns started from
+# the keyboard gives the same CSV, and the window closed from its menu leaves
+# nothing outside its folder. Without that cache the window is skipped, and
+# this says so.
 #
 # Prints one line per check and "N passed, M failed" at the end; exits 1 when
 # a check failed.
@@ -28,7 +28,7 @@ source "$root/scripts/wine-japanese.sh"
   fonts-ipafont-gothic g++-mingw-w64-x86-64-posix
 
 with_window=0
-[ "${1:-}" = "--window" ] && [ -f "$(prefix_of qt6-base)/.complete" ] && with_window=1
+[ -f "$(prefix_of qt6-base)/.complete" ] && with_window=1
 package_options=()
 ((with_window)) || package_options=(--cli-only)
 # The packaging's output shows as it goes; its last line is the folder.
@@ -190,7 +190,7 @@ check "an output path over 260 characters gives the same CSV" long_path
 if ((with_window)); then
   source "$root/scripts/test-windows-window.sh"
 else
-  echo "skipped the window: it runs with --window when Qt for Windows is in $(prefix_of qt6-base)" \
+  echo "skipped the window: it runs when Qt for Windows is in $(prefix_of qt6-base)" \
     "(scripts/build-windows-deps.sh qt6-base)"
 fi
 

@@ -3,7 +3,9 @@
 # the Wine folder, the selection of two towns saved in db/zrk.ini as the
 # window saves it; a picture of the window, then a run started with its
 # access key (取得開始 (R)), the file typed into the save dialog, and the
-# CSV compared with the Linux build's.
+# CSV compared with the Linux build's; then the window closed from its menu,
+# and nothing of Kazerune left in the Wine folder (registry, user folders);
+# last, the message of an unwritable program folder.
 
 # A Japanese font where Windows programs look for fonts.
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
@@ -29,7 +31,9 @@ tokyo_cities=$("$work/linux/kazerune-cli" --list-areas 13 | wc -l)
 wineserver -k 2>/dev/null || true
 timeout 30 wineserver -w 2>/dev/null || true
 mkdir -p "$work/window"
+touch "$work/before-window"
 (cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >"$work/window.log" 2>&1) &
+window_program=$!
 window_titled() { # TITLE [SECONDS]: the id of the first visible window so titled
   local id deadline=$((SECONDS + ${2:-60}))
   while ((SECONDS < deadline)); do
@@ -57,7 +61,8 @@ window_run() {
   dialog="$(window_titled "取得情報の保存先を指定してください" 30)" || return 1
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 1
-  xdotool key --delay 50 ctrl+a
+  # The file name box holds the default name; Wine's edit box has no Ctrl+A.
+  xdotool key --delay 50 End shift+Home Delete
   xdotool type --delay 50 "$(windows_path "$csv")"
   xdotool key --delay 100 Return
   # The end: the question of a complete run (処理確認, answered with its
@@ -68,4 +73,38 @@ window_run() {
   same_files "$work/linux.csv" "$csv"
 }
 check "a run of 2 towns from the window gives the Linux CSV" window_run
+
+# Closed from its menu (ファイル(F) → 終了(X)), the window saves the selection
+# in db/zrk.ini and nothing elsewhere: deleting the folder removes Kazerune.
+closes_leaving_nothing_outside() {
+  local left
+  touch "$work/before-close"
+  xdotool key --delay 200 alt+f x
+  for _ in $(seq 100); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.3; done
+  # The registry files are written when Wine's session ends.
+  timeout 30 wineserver -w 2>/dev/null || true
+  left="$(grep -il kazerune "$WINEPREFIX"/*.reg; find "$WINEPREFIX/drive_c" -type f -newer "$work/before-window")"
+  [ -n "$left" ] && echo "        left outside the folder: $left"
+  [ -z "$left" ] && ! kill -0 "$window_program" 2>/dev/null && [ "$windows/db/zrk.ini" -nt "$work/before-close" ]
+}
+check "the window closes from its menu, leaving nothing outside its folder" closes_leaving_nothing_outside
+
+# The program folder made unwritable: a message (設定エラー) and no window.
+unwritable_window() {
+  local program shown=0
+  chattr +i "$windows/db" || return 1
+  (cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >>"$work/window.log" 2>&1) &
+  program=$!
+  if window_titled "設定エラー" 90 >/dev/null; then
+    shown=1
+    sleep 1
+    import -window root "$build/kazerune-windows-unwritable.png"
+    echo "        the message as Wine shows it: $build/kazerune-windows-unwritable.png"
+    xdotool key --delay 100 Return
+  fi
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.3; done
+  chattr -i "$windows/db"
+  ((shown)) && ! kill -0 "$program" 2>/dev/null
+}
+check "an unwritable program folder: the window says so (設定エラー) and ends" unwritable_window
 wineserver -k 2>/dev/null || true
