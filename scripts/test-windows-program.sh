@@ -96,12 +96,15 @@ linux_cli() { "$work/linux/kazerune-cli" "$@"; }
 windows_cli() { "${japanese[@]}" wine "$windows/kazerune-cli.exe" "$@"; }
 same_files() { cmp -s "$1" "$2"; }
 
-# The fixture site leaves one page out on purpose (a hole: exit 7).
-linux_status=0
-linux_cli --out "$work/linux.csv" "${selection[@]}" 2>"$work/linux.log" || linux_status=$?
+# The fixture site leaves one page out on purpose (a hole: exit 7, after the
+# minute's pause before holes are fetched again: the two runs side by side).
+linux_cli --out "$work/linux.csv" "${selection[@]}" 2>"$work/linux.log" &
+linux_run=$!
 windows_status=0
 windows_cli --out "$(windows_path "$out/障害者福祉施設一覧.csv")" "${selection[@]}" 2>"$work/windows.log" ||
   windows_status=$?
+linux_status=0
+wait "$linux_run" || linux_status=$?
 check "a run of 2 towns ends as on Linux (exit $windows_status, Linux $linux_status)" \
   test "$windows_status" -eq "$linux_status"
 check "its CSV is byte-identical to Linux's ($(wc -c <"$work/linux.csv") bytes)" \
