@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -29,7 +30,9 @@ class OutputLock {
  public:
   // Throws OutputBusy when a holder has the file that `kind` cannot share it
   // with, and std::runtime_error naming the lock file and the system's reason
-  // when it cannot be made.
+  // when it cannot be made. On Windows it also throws std::runtime_error
+  // before making anything when the file, or for a writer any file that the
+  // program writes beside it, would have a path longer than Windows allows.
   explicit OutputLock(const std::filesystem::path& output, LockKind kind = LockKind::Write);
   ~OutputLock();
   OutputLock(const OutputLock&) = delete;
@@ -38,6 +41,7 @@ class OutputLock {
  private:
   static std::filesystem::path LockFileOf(const std::filesystem::path& output);
   static std::runtime_error Failure(const std::filesystem::path& lockFile, const std::string& reason);
+  static std::runtime_error PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit);
 
   const std::filesystem::path lockFile_;
   const LockKind kind_;

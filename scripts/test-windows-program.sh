@@ -10,8 +10,8 @@
 # folder and file names), a run killed and resumed giving the same bytes,
 # --xlsx, --merge and --changes on Japanese paths, a wrong host, a closed
 # port and an untrusted certificate with their Japanese messages and exit
-# codes, an unwritable program folder and an output path longer than 260
-# characters. When the Qt build of scripts/build-windows-deps.sh is in its
+# codes, an unwritable program folder and an output path too long for
+# Windows. When the Qt build of scripts/build-windows-deps.sh is in its
 # cache, also the window: kazerune.exe opens on a virtual screen, a picture
 # of it is saved in build-windows-program/, a run of two towns started from
 # the keyboard gives the same CSV, and the window closed from its menu leaves
@@ -179,16 +179,18 @@ unwritable() {
 }
 check "an unwritable program folder: exit 5, 「プログラムのフォルダに書き込めません」" unwritable
 
-# An output path of more than 260 characters.
+# An output path too long for Windows (its files beside it would pass 260
+# characters): refused before anything is made. Wine itself takes such paths,
+# so this is the program's own check.
 long_path() {
   local deep="$out" status=0
   while [ "$(windows_path "$deep" | wc -m)" -le 270 ]; do deep="$deep/障害福祉サービス事業所の一覧を保存するフォルダ"; done
   mkdir -p "$deep"
   windows_cli --out "$(windows_path "$deep/一覧.csv")" "${selection[@]}" 2>"$work/long.log" || status=$?
-  echo "        a path of $(windows_path "$deep/一覧.csv" | wc -m) characters (exit $status): $(tail -n 1 "$work/long.log")"
-  [ "$status" -eq "$linux_status" ] && same_files "$work/linux.csv" "$deep/一覧.csv"
+  echo "        a path of $(windows_path "$deep/一覧.csv" | wc -m) characters (exit $status): $(head -n 2 "$work/long.log" | tr '\n' ' ')"
+  [ "$status" -eq 5 ] && grep -q 'ファイルの場所が長すぎます' "$work/long.log" && [ -z "$(ls -A "$deep")" ]
 }
-check "an output path over 260 characters gives the same CSV" long_path
+check "an output path over 260 characters: exit 5, 「ファイルの場所が長すぎます」, nothing made" long_path
 
 if ((with_window)); then
   source "$root/scripts/test-windows-window.sh"

@@ -14,6 +14,7 @@
 #include "main/ini_writer.h"
 #include "net/file_replacement.h"
 #include "net/ini_section.h"
+#include "net/output_lock.h"
 #include "net/text_file.h"
 #include "parse/csv_file.h"
 #include "parse/file_path.h"
@@ -189,6 +190,38 @@ TEST(WindowsFilesTest, PathsLongerThan260Characters) {
   EXPECT_EQ(ReadFileText(folder / "journal"), "Version=1\n");
   gui::WriteIniKeys(folder / "zrk.ini", "Config", {{"AreaSel", "東京都"}});
   EXPECT_EQ(ReadIniSection(folder / "zrk.ini", "Config").at("areasel"), "東京都");
+}
+
+// Windows refuses paths of MAX_PATH (260) characters or more to this program,
+// so a run or a list command refuses an output whose own files would not fit
+// before it makes any of them, saying how long the path is and may be: a
+// writer keeps room for the longest name beside the output (NAME.bak-….csv),
+// a reader only for its lock file.
+TEST(WindowsFilesTest, AnOutputWhoseFilesWouldPassMaxPathIsRefusedBeforeAnythingIsMade) {
+  struct Case {
+    LockKind kind;
+    std::size_t length;
+    bool refused;
+  };
+  const Case cases[] = {{LockKind::Write, 235, false}, {LockKind::Write, 236, true},
+                        {LockKind::Read, 254, false},  {LockKind::Read, 255, true}};
+  TempDir dir;
+  const std::filesystem::path folder = std::filesystem::absolute(dir.path());
+  for (const Case& test : cases) {
+    const std::wstring name(test.length - folder.native().size() - 1, L'\u4e00');
+    const std::filesystem::path output = folder / name;
+    ASSERT_EQ(output.native().size(), test.length);
+    const std::string failure = FailureOf([&] { OutputLock lock(output, test.kind); });
+    SCOPED_TRACE(test.length);
+    if (test.refused) {
+      EXPECT_NE(failure.find("ファイルの場所が長すぎます (" + std::to_string(test.length) + " 文字)"), std::string::npos)
+          << failure;
+      EXPECT_NE(failure.find(std::to_string(test.length - 1) + " 文字以内"), std::string::npos) << failure;
+    } else {
+      EXPECT_EQ(failure, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
 }
 
 }  // namespace
