@@ -203,8 +203,10 @@ TEST(WindowsFilesTest, AnOutputWhoseFilesWouldPassMaxPathIsRefusedBeforeAnything
     std::size_t length;
     bool refused;
   };
-  const Case cases[] = {{LockKind::Write, 235, false}, {LockKind::Write, 236, true},
-                        {LockKind::Read, 254, false},  {LockKind::Read, 255, true}};
+  const Case cases[] = {{LockKind::Write, 235, false},
+                        {LockKind::Write, 236, true},
+                        {LockKind::Read, 254, false},
+                        {LockKind::Read, 255, true}};
   TempDir dir;
   const std::filesystem::path folder = std::filesystem::absolute(dir.path());
   for (const Case& test : cases) {
@@ -214,7 +216,8 @@ TEST(WindowsFilesTest, AnOutputWhoseFilesWouldPassMaxPathIsRefusedBeforeAnything
     const std::string failure = FailureOf([&] { OutputLock lock(output, test.kind); });
     SCOPED_TRACE(test.length);
     if (test.refused) {
-      EXPECT_NE(failure.find("ファイルの場所が長すぎます (" + std::to_string(test.length) + " 文字)"), std::string::npos)
+      EXPECT_NE(failure.find("ファイルの場所が長すぎます (" + std::to_string(test.length) + " 文字)"),
+                std::string::npos)
           << failure;
       EXPECT_NE(failure.find(std::to_string(test.length - 1) + " 文字以内"), std::string::npos) << failure;
     } else {
