@@ -182,12 +182,13 @@ check "an unwritable program folder: exit 5, 「プログラムのフォルダ�
 # An output path too long for Windows (its files beside it would pass 260
 # characters): refused before anything is made. Wine itself takes such paths,
 # so this is the program's own check.
+characters() { printf '%s' "$1" | LC_ALL=C.UTF-8 wc -m; }
 long_path() {
   local deep="$out" status=0
-  while [ "$(windows_path "$deep" | wc -m)" -le 270 ]; do deep="$deep/障害福祉サービス事業所の一覧を保存するフォルダ"; done
+  while [ "$(characters "$(windows_path "$deep")")" -le 270 ]; do deep="$deep/障害福祉サービス事業所の一覧を保存するフォルダ"; done
   mkdir -p "$deep"
   windows_cli --out "$(windows_path "$deep/一覧.csv")" "${selection[@]}" 2>"$work/long.log" || status=$?
-  echo "        a path of $(windows_path "$deep/一覧.csv" | wc -m) characters (exit $status): $(head -n 2 "$work/long.log" | tr '\n' ' ')"
+  echo "        a path of $(characters "$(windows_path "$deep/一覧.csv")") characters (exit $status): $(head -n 2 "$work/long.log" | tr '\n' ' ')"
   [ "$status" -eq 5 ] && grep -q 'ファイルの場所が長すぎます' "$work/long.log" && [ -z "$(ls -A "$deep")" ]
 }
 check "an output path over 260 characters: exit 5, 「ファイルの場所が長すぎます」, nothing made" long_path
