@@ -31,9 +31,16 @@ tokyo_cities=$("$work/linux/kazerune-cli" --list-areas 13 | wc -l)
 wineserver -k 2>/dev/null || true
 timeout 30 wineserver -w 2>/dev/null || true
 mkdir -p "$work/window"
+start_window() { # kazerune.exe, as a double click starts it; its process is window_program
+  (cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >>"$work/window.log" 2>&1) &
+  window_program=$!
+}
+window_ended() { # within 30 seconds
+  for _ in $(seq 100); do kill -0 "$window_program" 2>/dev/null || return 0; sleep 0.3; done
+  return 1
+}
 touch "$work/before-window"
-(cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >"$work/window.log" 2>&1) &
-window_program=$!
+start_window
 window_titled() { # TITLE [SECONDS]: the id of the first visible window so titled
   local id deadline=$((SECONDS + ${2:-60}))
   while ((SECONDS < deadline)); do
@@ -80,21 +87,21 @@ closes_leaving_nothing_outside() {
   local left
   touch "$work/before-close"
   xdotool key --delay 200 alt+f x
-  for _ in $(seq 100); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.3; done
+  window_ended || return 1
   # The registry files are written when Wine's session ends.
   timeout 30 wineserver -w 2>/dev/null || true
   left="$(grep -il kazerune "$WINEPREFIX"/*.reg; find "$WINEPREFIX/drive_c" -type f -newer "$work/before-window")"
   [ -n "$left" ] && echo "        left outside the folder: $left"
-  [ -z "$left" ] && ! kill -0 "$window_program" 2>/dev/null && [ "$windows/db/zrk.ini" -nt "$work/before-close" ]
+  [ -z "$left" ] && [ "$windows/db/zrk.ini" -nt "$work/before-close" ]
 }
 check "the window closes from its menu, leaving nothing outside its folder" closes_leaving_nothing_outside
 
-# The program folder made unwritable: a message (設定エラー) and no window.
+# The program folder made unwritable: a message (設定エラー), and the program
+# ends once it is answered.
 unwritable_window() {
-  local program shown=0
+  local shown=0 ended=0
   chattr +i "$windows/db" || return 1
-  (cd "$work/window" && exec "${japanese[@]}" wine "$windows/kazerune.exe" >>"$work/window.log" 2>&1) &
-  program=$!
+  start_window
   if window_titled "設定エラー" 90 >/dev/null; then
     shown=1
     sleep 1
@@ -102,9 +109,9 @@ unwritable_window() {
     echo "        the message as Wine shows it: $build/kazerune-windows-unwritable.png"
     xdotool key --delay 100 Return
   fi
-  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.3; done
+  window_ended && ended=1
   chattr -i "$windows/db"
-  ((shown)) && ! kill -0 "$program" 2>/dev/null
+  ((shown && ended))
 }
 check "an unwritable program folder: the window says so (設定エラー) and ends" unwritable_window
 wineserver -k 2>/dev/null || true
