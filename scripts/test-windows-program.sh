@@ -14,9 +14,9 @@
 # Windows. When the Qt build of scripts/build-windows-deps.sh is in its
 # cache, also the window: kazerune.exe opens on a virtual screen, a picture
 # of it is saved in build-windows-program/, a run of two towns started from
-# the keyboard gives the same CSV, and the window closed from its menu leaves
-# nothing outside its folder. Without that cache the window is skipped, and
-# this says so.
+# the keyboard gives the same CSV, the window closed from its menu leaves
+# nothing outside its folder, and with the program folder unwritable it says
+# so and ends. Without that cache the window is skipped, and this says so.
 #
 # Prints one line per check and "N passed, M failed" at the end; exits 1 when
 # a check failed.
