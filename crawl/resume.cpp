@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "areas/prefectures.h"
-#include "net/file_replacement.h"
 #include "crawl/services.h"
 #include "crawl/sha256_digest.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 #include "net/text_file.h"
 #include "parse/file_path.h"
 
