@@ -17,6 +17,8 @@ void ListLocks::Lock(const std::filesystem::path& file, LockKind kind) {
     locks_.push_back(std::make_unique<OutputLock>(file, kind));
   } catch (const OutputBusy&) {
     throw;
+  } catch (const OutputPathTooLong&) {
+    throw;
   } catch (const std::runtime_error&) {
     return;  // no lock file: no run writes there
   }

@@ -20,8 +20,9 @@ namespace kazerune {
 // fault.
 class ListLocks {
  public:
-  // Throws OutputBusy naming the first busy file, with every lock taken so
-  // far let go.
+  // Throws OutputBusy naming the first busy file, or OutputPathTooLong naming
+  // a file whose path is too long for the system, with every lock taken so far
+  // let go.
   ListLocks(const std::filesystem::path& output, std::initializer_list<std::filesystem::path> inputs);
 
  private:

@@ -19,10 +19,10 @@ std::runtime_error OutputLock::Failure(const std::filesystem::path& lockFile, co
   return std::runtime_error("出力ファイルのロックを作れません: " + Utf8Path(lockFile) + ": " + reason);
 }
 
-std::runtime_error OutputLock::PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit) {
-  return std::runtime_error("ファイルの場所が長すぎます (" + std::to_string(length) + " 文字): " + Utf8Path(output) +
-                            "\nWindows で扱える長さにするため、フォルダとファイルの名前を合わせて " +
-                            std::to_string(limit) + " 文字以内の場所を指定してください。");
+OutputPathTooLong OutputLock::PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit) {
+  return OutputPathTooLong("ファイルの場所が長すぎます (" + std::to_string(length) + " 文字): " + Utf8Path(output) +
+                           "\nWindows で扱える長さにするため、フォルダとファイルの名前を合わせて " +
+                           std::to_string(limit) + " 文字以内の場所を指定してください。");
 }
 
 }  // namespace kazerune

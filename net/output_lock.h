@@ -14,6 +14,14 @@ class OutputBusy : public std::runtime_error {
   explicit OutputBusy(const std::filesystem::path& output);
 };
 
+// The output's path, with the names of the files beside it, is longer than
+// the system lets the program use (Windows); the message says how long it is
+// and may be.
+class OutputPathTooLong : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Who holds an output lock: one that writes the file, who has it alone, or
 // one that reads it, who shares it with other readers and keeps writers out.
 enum class LockKind { Write, Read };
@@ -30,9 +38,9 @@ class OutputLock {
  public:
   // Throws OutputBusy when a holder has the file that `kind` cannot share it
   // with, and std::runtime_error naming the lock file and the system's reason
-  // when it cannot be made. On Windows it also throws std::runtime_error
-  // before making anything when the file, or for a writer any file that the
-  // program writes beside it, would have a path longer than Windows allows.
+  // when it cannot be made. On Windows it throws OutputPathTooLong before
+  // making anything when the file, or for a writer any file that the program
+  // writes beside it, would have a path longer than Windows allows.
   explicit OutputLock(const std::filesystem::path& output, LockKind kind = LockKind::Write);
   ~OutputLock();
   OutputLock(const OutputLock&) = delete;
@@ -41,7 +49,7 @@ class OutputLock {
  private:
   static std::filesystem::path LockFileOf(const std::filesystem::path& output);
   static std::runtime_error Failure(const std::filesystem::path& lockFile, const std::string& reason);
-  static std::runtime_error PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit);
+  static OutputPathTooLong PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit);
 
   const std::filesystem::path lockFile_;
   const LockKind kind_;

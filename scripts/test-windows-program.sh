@@ -189,9 +189,14 @@ long_path() {
   mkdir -p "$deep"
   windows_cli --out "$(windows_path "$deep/一覧.csv")" "${selection[@]}" 2>"$work/long.log" || status=$?
   echo "        a path of $(characters "$(windows_path "$deep/一覧.csv")") characters (exit $status): $(head -n 2 "$work/long.log" | tr '\n' ' ')"
+  [ "$status" -eq 5 ] && grep -q 'ファイルの場所が長すぎます' "$work/long.log" && [ -z "$(ls -A "$deep")" ] || return 1
+  # A list command's output as well.
+  status=0
+  windows_cli --xlsx "$(windows_path "$out/障害者福祉施設一覧.csv")" --out "$(windows_path "$deep/一覧.xlsx")" \
+    2>"$work/long.log" || status=$?
   [ "$status" -eq 5 ] && grep -q 'ファイルの場所が長すぎます' "$work/long.log" && [ -z "$(ls -A "$deep")" ]
 }
-check "an output path over 260 characters: exit 5, 「ファイルの場所が長すぎます」, nothing made" long_path
+check "an output path over 260 characters (a run, --xlsx): exit 5, 「ファイルの場所が長すぎます」, nothing made" long_path
 
 if ((with_window)); then
   source "$root/scripts/test-windows-window.sh"
