@@ -69,12 +69,6 @@ void FinishInterruptedPatch(const ResumeJournal& journal, const std::filesystem:
 
 }  // namespace
 
-std::filesystem::path ResumeJournalPath(const std::filesystem::path& csvFile) {
-  std::filesystem::path journal = csvFile;
-  journal += ".resume";
-  return journal;
-}
-
 bool ResumeJournalExists(const std::filesystem::path& csvFile) {
   std::error_code ignored;
   return std::filesystem::exists(ResumeJournalPath(csvFile), ignored);

@@ -14,10 +14,6 @@ namespace kazerune {
 class Clock;
 class Sha256Digest;
 
-// The journal beside a CSV file: its name plus ".resume" (一覧.csv →
-// 一覧.csv.resume).
-std::filesystem::path ResumeJournalPath(const std::filesystem::path& csvFile);
-
 bool ResumeJournalExists(const std::filesystem::path& csvFile);
 
 // The journal of the CSV file; nothing when there is none or when it cannot

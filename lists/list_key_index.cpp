@@ -10,8 +10,9 @@ std::uint64_t KeyHash(std::string_view key) { return std::hash<std::string_view>
 
 }  // namespace
 
-std::string_view ListRowKey(const FacilityFields& fields) {
-  const std::string_view url = fields[kPageUrlField];
+std::string_view ListRowKey(const FacilityFields& fields) { return ListUrlKey(fields[kPageUrlField]); }
+
+std::string_view ListUrlKey(std::string_view url) {
   const std::size_t mark = url.find('?');
   return mark == std::string_view::npos ? url : url.substr(mark + 1);
 }

@@ -14,6 +14,8 @@ namespace kazerune {
 // the first "?" (the whole URL when it has none), so that files fetched
 // through different hosts match.
 std::string_view ListRowKey(const FacilityFields& fields);
+// The same key of a page URL.
+std::string_view ListUrlKey(std::string_view url);
 
 // The rows of a list file by their key, the first row of each key only. Only
 // a hash of the key and where the row stands in the file are held; a row is

@@ -258,4 +258,10 @@ std::optional<ResumeJournal> ReadResumeJournal(std::string_view text) {
   return JournalOf(*keyed);
 }
 
+std::filesystem::path ResumeJournalPath(const std::filesystem::path& csvFile) {
+  std::filesystem::path journal = csvFile;
+  journal += ".resume";
+  return journal;
+}
+
 }  // namespace kazerune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +66,9 @@ std::string ResumeJournalText(const ResumeJournal& journal);
 // that is not listed. Lines may end in CR LF;
 // blank lines and lines starting with ';' or '#' are passed over.
 std::optional<ResumeJournal> ReadResumeJournal(std::string_view text);
+
+// The journal beside a CSV file: its name plus ".resume" (一覧.csv →
+// 一覧.csv.resume).
+std::filesystem::path ResumeJournalPath(const std::filesystem::path& csvFile);
 
 }  // namespace kazerune
