@@ -52,10 +52,14 @@ std::filesystem::path HolesListPath(const std::filesystem::path& csvFile) {
 }
 
 std::filesystem::path BackupPath(const std::filesystem::path& csvFile, std::chrono::system_clock::time_point time) {
+  return BesideWithEnding(csvFile, ".bak-" + FileTimeStamp(time) + ".csv");
+}
+
+std::string FileTimeStamp(std::chrono::system_clock::time_point time) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&seconds));
-  return BesideWithEnding(csvFile, ".bak-" + std::string(stamp) + ".csv");
+  return stamp;
 }
 
 std::string SetAsideLastRun(const std::filesystem::path& csvFile, const Clock& clock) {

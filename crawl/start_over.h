@@ -16,6 +16,10 @@ std::filesystem::path HolesListPath(const std::filesystem::path& csvFile);
 // kept: 一覧.csv → 一覧.bak-20261213-162500.csv (the local time given).
 std::filesystem::path BackupPath(const std::filesystem::path& csvFile, std::chrono::system_clock::time_point time);
 
+// "20261213-162500": the local time as the names of the files kept beside a
+// list carry it.
+std::string FileTimeStamp(std::chrono::system_clock::time_point time);
+
 // Before a run starts over instead of continuing the journal beside the CSV
 // file: the holes the journal lists go to HolesListPath (one line each: the
 // town, the page URL and the cause, UTF-8), a CSV file that no longer

@@ -84,4 +84,10 @@ inline constexpr std::chrono::hours kNewInfoJournalMaxAge{24};
 // forever.
 inline constexpr std::chrono::hours kHolesJournalMaxAge{24};
 
+// The earlier lists that an update keeps in the history folder beside the
+// list it updates (KeepCopies= of the list's update settings, --keep), and
+// the most it may be asked to keep.
+inline constexpr int kDefaultKeptCopies = 5;
+inline constexpr int kMaxKeptCopies = 100;
+
 }  // namespace kazerune::policy

@@ -16,6 +16,7 @@
 #include "main/cli/cli_host.h"
 #include "main/cli/list_commands.h"
 #include "main/cli/cli_resume.h"
+#include "main/cli/cli_update.h"
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
 #include "main/formula_values_text.h"
@@ -318,6 +319,9 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
     if (options.action == CliOptions::Action::ListAreas) return ListAreas(options, database, environment.out);
     RequireWritableFolder(dbFolder);
     if (options.action == CliOptions::Action::RefreshAreas) return RefreshAreas(options, environment, database);
+    if (options.action == CliOptions::Action::Update) {
+      return RunUpdate(options, environment, [&](const CliOptions& run) { return Crawl(run, environment, database); });
+    }
     return Crawl(options, environment, database);
   } catch (const BadArguments& error) {
     environment.err << error.what() << "\n";

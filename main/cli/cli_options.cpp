@@ -46,13 +46,32 @@ std::string OutageAndContinueNote() {
          " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を FILE.holes.txt に残します)。";
 }
 
+// The options of --update that do not fit, as a message; empty when they fit.
+std::string CheckUpdate(const CliOptions& options) {
+  if (options.update.empty()) {
+    return options.full || options.keep ? "--full と --keep は --update と一緒に指定してください。" : "";
+  }
+  if (!options.out.empty()) return "--update では --out は使えません (一覧のファイルを --update に指定してください)。";
+  if (options.resume || options.restart || options.carryOn) {
+    return "--update では --resume, --restart, --continue は使えません (中断した取得は次の --update が続けます)。";
+  }
+  if (options.newInfo)
+    return "--update では --new-info は使えません (新着情報での更新が既定で、--full で全件を取得します)。";
+  if (options.keep && (*options.keep < 0 || *options.keep > policy::kMaxKeptCopies)) {
+    return "--keep には 0〜" + std::to_string(policy::kMaxKeptCopies) + " を指定してください。";
+  }
+  return {};
+}
+
 // Options that do not fit together, as a message; empty when they fit.
 // `actions` counts the options that ask for something else than a run.
 std::string CheckCombination(const CliOptions& options, int actions) {
   if (actions > 1) {
-    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --changes, --check-site "
+    return "--list-areas, --list-services, --refresh-areas, --merge, --xlsx, --changes, --check-site, --update "
            "は一つだけ指定してください。";
   }
+  if (const std::string problem = CheckUpdate(options); !problem.empty()) return problem;
+  if (!options.update.empty()) return {};
   if (!options.merge.empty() && options.out.empty()) return "--merge には --out で出力ファイルを指定してください。";
   if (!options.changes.empty() && options.out.empty()) {
     return "--changes には --out で出力ファイルを指定してください。";
@@ -158,6 +177,16 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
           ->type_size(2)
           ->expected(1)
           ->type_name("OLD NEW");
+  auto* updateOption =
+      app.add_option(
+             "--update", options.update,
+             "一覧 (MASTER) を最新にする: 新着情報を取得して反映し、変更を日付付きのファイルに書き、前の一覧を履歴に"
+             "残す (最初の一回は取得の条件も指定)")
+          ->type_name("MASTER");
+  app.add_flag("--full", options.full, "--update で全件を取得して一覧と置き換える (廃止された事業所もわかる)");
+  app.add_option("--keep", options.keep,
+                 "--update で履歴に残す前の一覧の数 (既定 " + std::to_string(policy::kDefaultKeptCopies) + ")")
+      ->type_name("N");
   bool checkSite = false;
   app.add_flag(
       "--check-site", checkSite,
@@ -179,7 +208,9 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   const bool merging = mergeOption->count() > 0;
   const bool converting = xlsxOption->count() > 0;
   const bool comparing = changesOption->count() > 0;
-  const int actions = listingAreas + listServices + refreshAreas + merging + converting + comparing + checkSite;
+  const bool updating = updateOption->count() > 0;
+  const int actions =
+      listingAreas + listServices + refreshAreas + merging + converting + comparing + checkSite + updating;
   std::string problem = CheckCombination(options, actions);
   if (problem.empty()) problem = CheckTown(options, checkSite, townOption->count() > 0);
   if (!problem.empty()) return CliExit{problem, 2};
@@ -198,6 +229,8 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
     options.action = CliOptions::Action::Changes;
   } else if (checkSite) {
     options.action = CliOptions::Action::CheckSite;
+  } else if (updating) {
+    options.action = CliOptions::Action::Update;
   }
   return options;
 }

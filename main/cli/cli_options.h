@@ -12,7 +12,7 @@ namespace kazerune {
 
 // What the command line asked for.
 struct CliOptions {
-  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, Changes, CheckSite };
+  enum class Action { Run, ListAreas, ListServices, RefreshAreas, Merge, Workbook, Changes, CheckSite, Update };
   Action action = Action::Run;
 
   std::string out;
@@ -29,6 +29,9 @@ struct CliOptions {
   std::string xlsx;                  // --xlsx FILE
   std::vector<std::string> changes;  // --changes OLD NEW
   std::string town = "13101";        // --check-site: the town searched (千代田区)
+  std::string update;                // --update MASTER: the list brought up to date
+  bool full = false;                 // --full: the update's run is a full one, not new information
+  std::optional<int> keep;           // --keep N: earlier lists the update keeps
 
   std::optional<std::string> site, httpSite, caFile, dbDir;
   std::optional<int> pauseMs;
@@ -38,6 +41,7 @@ struct CliOptions {
   std::filesystem::path OutFile() const { return PathFromUtf8(out); }
   std::filesystem::path MergeFile(std::size_t index) const { return PathFromUtf8(merge.at(index)); }
   std::filesystem::path WorkbookSource() const { return PathFromUtf8(xlsx); }
+  std::filesystem::path UpdateMaster() const { return PathFromUtf8(update); }
 };
 
 // The parsed options, or the text to print and the exit code (help: 0, a

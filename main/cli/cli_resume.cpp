@@ -58,6 +58,9 @@ std::string RefusalToStartOver(const CliOptions& options) {
 
 std::string ResumeHint(const CliOptions& options) {
   if (!ResumeJournalExists(options.OutFile())) return {};
+  if (options.action == CliOptions::Action::Update) {
+    return "もう一度同じ --update を実行すると続きから取得します (記録: " + JournalName(options) + ")。";
+  }
   return "同じコマンドに --resume を付けると続きから再開できます (記録: " + JournalName(options) + ")。";
 }
 

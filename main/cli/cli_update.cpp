@@ -1,0 +1,153 @@
+#include "main/cli/cli_update.h"
+
+#include <memory>
+
+#include "lists/list_file.h"
+#include "main/update/update_finish.h"
+#include "main/update/update_selection.h"
+#include "net/output_lock.h"
+#include "parse/file_path.h"
+
+namespace kazerune {
+
+namespace {
+
+// Refused before anything is fetched or written: exit code 2.
+class UpdateRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+UpdateSelection SelectionOfOptions(const CliOptions& options) {
+  UpdateSelection selection;
+  selection.prefectures = options.prefectures;
+  selection.prefecture = options.prefecture;
+  selection.cities = options.cities;
+  selection.services = options.services;
+  return selection;
+}
+
+// The selection of the update: the one remembered beside the master (which
+// the options, where given, must agree with), or for a first update the
+// options'. The second is whether it is still to be written.
+std::pair<UpdateSelection, bool> SelectionToUse(const CliOptions& options, const UpdateFiles& files) {
+  const UpdateSelection given = SelectionOfOptions(options);
+  std::optional<UpdateSelection> remembered;
+  try {
+    remembered = ReadUpdateSelection(files.selection);
+  } catch (const BadUpdateSelection& error) {
+    throw UpdateRefused(std::string(error.what()) + "\n書き直すか削除して、条件を指定し直してください。");
+  }
+  if (!remembered) {
+    if (!given.SelectsAreas()) {
+      throw UpdateRefused("この一覧の更新の条件がありません (" + Utf8Path(files.selection) +
+                          ")。\n最初の --update には --prefectures (または --prefecture と --cities) と、必要なら "
+                          "--services を指定してください。");
+    }
+    UpdateSelection chosen = given;
+    if (options.keep) chosen.keptCopies = *options.keep;
+    return {chosen, true};
+  }
+  if (given.SelectsAreas() && !given.SameFacilities(*remembered)) {
+    throw UpdateRefused("指定した条件がこの一覧の更新の条件 (" + Utf8Path(files.selection) + ": " +
+                        SelectionText(*remembered) +
+                        ") と違います。\n条件を省くと記録の条件で更新します。条件を変えるにはそのファイルを削除してく"
+                        "ださい。");
+  }
+  const bool keepChanged = options.keep && *options.keep != remembered->keptCopies;
+  if (options.keep) remembered->keptCopies = *options.keep;
+  return {*remembered, keepChanged};
+}
+
+// The kind of the update: a full run when asked for, when there is no
+// master yet, or when new information cannot update the master (it comes for
+// whole prefectures and every service); new information otherwise. Says why
+// when the run is a full one that was not asked for.
+UpdateKind ChosenKind(const CliOptions& options, const UpdateSelection& selection, const UpdateFiles& files,
+                      std::ostream& err) {
+  if (options.full) return UpdateKind::Full;
+  std::error_code error;
+  if (!std::filesystem::exists(files.master, error)) {
+    err << "一覧がまだないため、全件を取得して作ります: " << Utf8Path(files.master) << "\n";
+    return UpdateKind::Full;
+  }
+  if (!selection.FitsNewInformation()) {
+    err << "新着情報は都道府県ごと、全サービスの分だけが公表されるため、この一覧 (" << SelectionText(selection)
+        << ") は全件を取得して更新します。\n";
+    return UpdateKind::Full;
+  }
+  return UpdateKind::NewInfo;
+}
+
+// The options of the update's run: its working file beside the master,
+// continued under the --continue rules, with the update's selection.
+CliOptions RunOptions(const CliOptions& options, const UpdateFiles& files, UpdateKind kind,
+                      const UpdateSelection& selection) {
+  CliOptions run = options;
+  run.out = Utf8Path(files.Working(kind));
+  run.carryOn = true;
+  run.newInfo = kind == UpdateKind::NewInfo;
+  run.prefectures = selection.prefectures;
+  run.prefecture = selection.prefecture;
+  run.cities = selection.cities;
+  run.services = selection.services;
+  return run;
+}
+
+int TakeIn(const UpdateFiles& files, UpdateKind kind, const UpdateSelection& selection,
+           const CliEnvironment& environment) {
+  try {
+    const UpdateResult result = TakeInReadyRun(files, kind, selection.keptCopies, false, environment.clock);
+    environment.err << UpdateSummary(files, result);
+    return kExitRowsWritten;
+  } catch (const std::exception& error) {
+    environment.err << "エラー: " << error.what() << "\n一覧 (" << Utf8Path(files.master)
+                    << ") は変えていません。取得した一覧は " << Utf8Path(files.Ready(kind))
+                    << " に残っています。\n一覧を開いていれば閉じて、もう一度 --update を実行すると反映します。\n";
+    return dynamic_cast<const BadListFile*>(&error) ? kExitBadArguments : kExitFailure;
+  }
+}
+
+int Update(const CliOptions& options, const CliEnvironment& environment, const CrawlRun& crawl) {
+  const UpdateFiles files(options.UpdateMaster());
+  std::unique_ptr<OutputLock> lock;
+  try {
+    lock = std::make_unique<OutputLock>(files.selection);
+  } catch (const OutputBusy&) {
+    throw UpdateRefused("この一覧は別の更新が実行中です: " + Utf8Path(files.master));
+  }
+  auto [selection, toWrite] = SelectionToUse(options, files);
+  if (const std::optional<UpdateKind> waiting = WaitingReadyRun(files)) {
+    environment.err << "前回の更新で取得を終えた一覧を反映します: " << Utf8Path(files.Ready(*waiting)) << "\n";
+    return TakeIn(files, *waiting, selection, environment);
+  }
+  const UpdateKind kind = ChosenKind(options, selection, files, environment.err);
+  const int code = crawl(RunOptions(options, files, kind, selection));
+  if (code == kExitBadArguments) return code;
+  if (toWrite) {
+    WriteUpdateSelection(files.selection, selection);
+    environment.err << "この一覧の更新の条件を記録しました (" << Utf8Path(files.selection)
+                    << "): " << SelectionText(selection) << "\n次からは --update "
+                    << Utf8Path(files.master) << " だけで同じ条件で更新します。\n";
+  }
+  const bool complete = code == kExitRowsWritten || (code == kExitNoFacility && kind == UpdateKind::NewInfo);
+  if (!complete) {
+    environment.err << "一覧 (" << Utf8Path(files.master) << ") は変えていません。\n";
+    return code;
+  }
+  MarkRunReady(files, kind);
+  return TakeIn(files, kind, selection, environment);
+}
+
+}  // namespace
+
+int RunUpdate(const CliOptions& options, const CliEnvironment& environment, const CrawlRun& crawl) {
+  try {
+    return Update(options, environment, crawl);
+  } catch (const UpdateRefused& refusal) {
+    environment.err << refusal.what() << "\n";
+    return kExitBadArguments;
+  }
+}
+
+}  // namespace kazerune
