@@ -22,8 +22,7 @@ class CityRefreshObserver {
 
   // Before the request for prefecture areaId (1 to 47).
   virtual void PrefectureStarting(int /*areaId*/) {}
-  // After the answer for prefecture areaId has been read: a chance to handle
-  // pending input and repaint.
+  // After the answer for prefecture areaId has been read.
   virtual void PrefectureDone(int /*areaId*/) {}
   // An insert (its statement text) that failed; the other rows are stored
   // all the same.

@@ -79,19 +79,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // During a run a confirmed close becomes a cancel; the program ends once the
-// worker has reported (CompleteRun).
+// worker has reported (CompleteRun). A site task is stopped at once, and the
+// program ends once its thread has (EndSiteTask).
 void MainWindow::ConfirmClose(bool& canClose) {
-  if (refreshing_) {  // the refresh ends first; it cannot be interrupted
-    canClose = false;
-    return;
-  }
   if (!cancelButton->isEnabled()) {
     SaveSettings();
     return;
   }
   if (Ask(QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
           MsgYesNo | MsgIconQuestion | MsgTopmost)) {
-    mode_ = mode_ == Mode::CloseConfirmed ? Mode::Closing : Mode::CloseConfirmed;
+    mode_ = mode_ == Mode::CloseConfirmed || siteTask_ ? Mode::Closing : Mode::CloseConfirmed;
     cancelButton->click();
   }
   canClose = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
 #include "net/site_config.h"
+#include "main/window/site_task.h"
 #include "parse/resume_journal.h"
 
 class QAction;
@@ -160,12 +162,25 @@ class MainWindow : public QWidget, public WorkerHost {
     Running,         // a run goes on (or has just ended and not yet reported)
     Cancelled,       // the user cancelled; the worker is stopping
     CloseConfirmed,  // the user confirmed closing the window during a run
-    Closing,         // the worker stops, and the program ends when it has
+    Closing,         // the worker (or the site task) stops, and the program ends when it has
   };
 
   class CityRefreshDisplay;
-  class RefreshLock;
-  void ReportCityRefresh(const CityRefreshResult& result);
+  struct CityRefreshRun;
+  void ReportCityRefresh(const CityRefreshRun& refresh, bool cancelled);
+  struct SiteCheckRun;
+  void ReportSiteCheck(const SiteCheckRun& check, bool cancelled);
+
+  // How a site task ended, on the window's thread: whether キャンセル stopped it.
+  using SiteTaskEnd = std::function<void(bool cancelled)>;
+  // The site for a task: a run still stopping is waited for first, so that
+  // one thing at a time talks to the site.
+  SiteConnection ConnectForSiteTask();
+  // Runs work on a task of its own with the window locked as during a run;
+  // its end unlocks the window and is told, unless the window was closed
+  // meanwhile: then the program ends.
+  void StartSiteTask(std::unique_ptr<SiteAccess> site, SiteTask::Work work, SiteTaskEnd ended);
+  void EndSiteTask(const std::exception_ptr& failure, const SiteTaskEnd& ended);
 
   void CreateControls();
   void CreateMenu();
@@ -226,7 +241,7 @@ class MainWindow : public QWidget, public WorkerHost {
   std::optional<ResumeJournal> resumeFrom_;  // the journal the next run continues
   bool databaseFound_ = false;
   Mode mode_ = Mode::Idle;
-  bool refreshing_ = false;  // the city table refresh is under way
+  std::unique_ptr<SiteTask> siteTask_;  // the site check or the city table refresh under way
 };
 
 }  // namespace kazerune::gui

@@ -1,8 +1,10 @@
 // The menu bar above the controls: the list files (workbook, merge), the site
 // check, the city table refresh, the settings file, the guide and the
-// version. The menu is locked while a run or the refresh goes on.
+// version. The menu is locked while a run, the site check or the refresh
+// goes on.
 
 #include <exception>
+#include <memory>
 
 #include <QAction>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,7 +26,6 @@
 #include "main/window/local_path.h"
 #include "main/window/main_window.h"
 #include "main/window/message_helper.h"
-#include "main/window/refresh_lock.h"
 #include "main/window/save_dialog.h"
 #include "net/program_files.h"
 #include "parse/file_path.h"
@@ -36,8 +38,15 @@ constexpr const char* kCsvFilter = "CSVファイル (*.csv)|*.csv";
 constexpr const char* kWorkbookFilter = "Excel ブック (*.xlsx)|*.xlsx";
 // The town the window's site check searches: 千代田区, which always has facilities.
 constexpr const char* kCheckedTown = "13101";
+// The steps of a site check, one for each stage.
+constexpr int kSiteCheckSteps = static_cast<int>(SiteCheckStage::FacilityPages) + 1;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The status line while step `step` of a site check goes on.
+QString SiteCheckStatus(int step) {
+  return QStringLiteral("公表サイトを確認しています... (%1/%2)").arg(step).arg(kSiteCheckSteps);
+}
 
 // A list command's summary ("行: 5  リンク: 5  出力: …") one count a line:
 // the message box wraps a long line anywhere, a count's name and its number
@@ -172,23 +181,46 @@ void MainWindow::CompareListsClicked() {
 
 void MainWindow::QuitClicked() { close(); }
 
-// The same three requests as the command line's --check-site; the steps and
-// the verdict in one message.
-void MainWindow::CheckSiteClicked() {
+// What a site check has found so far: its lines, and how its last step went.
+struct MainWindow::SiteCheckRun {
   QStringList lines;
   SiteCheckOutcome outcome = SiteCheckOutcome::NotReached;
-  {
-    RefreshLock lock(*this);
-    SetStatusText(QStringLiteral("公表サイトを確認しています..."));
-    statusLabel->repaint();
-    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
-    lines << Utf8(SiteCheckOpening(site.config));
-    outcome = CheckSite(*site.access, site.config, kCheckedTown,
-                        [&](const SiteCheckStep& step) { lines << Utf8(SiteCheckStepText(step, kCheckedTown)); });
-    SetStatusText(QString());
+};
+
+// The same four requests as the command line's --check-site, off the
+// window's thread; the status line and the bar follow its steps. The steps
+// and the verdict in one message at its end.
+void MainWindow::CheckSiteClicked() {
+  SiteConnection site = ConnectForSiteTask();
+  auto check = std::make_shared<SiteCheckRun>();
+  check->lines << Utf8(SiteCheckOpening(site.config));
+  progressBar->setRange(0, kSiteCheckSteps);
+  progressBar->setValue(0);
+  SetStatusText(SiteCheckStatus(1));
+  StartSiteTask(
+      std::move(site.access),
+      [this, config = site.config, check](SiteAccess& access, const SiteTask& task) {
+        check->outcome = CheckSite(access, config, kCheckedTown, [&](const SiteCheckStep& step) {
+          check->lines << Utf8(SiteCheckStepText(step, kCheckedTown));
+          const int done = static_cast<int>(step.stage) + 1;
+          task.Post([this, done] {
+            progressBar->setValue(done);
+            if (done < kSiteCheckSteps) SetStatusText(SiteCheckStatus(done + 1));
+          });
+        });
+      },
+      [this, check](bool cancelled) { ReportSiteCheck(*check, cancelled); });
+}
+
+void MainWindow::ReportSiteCheck(const SiteCheckRun& check, bool cancelled) {
+  if (cancelled) {
+    SetStatusText(QStringLiteral("サイトの確認を中止しました。"));
+    return;
   }
-  const unsigned icon = outcome == SiteCheckOutcome::Understood ? MsgIconInformation : MsgIconError;
-  Tell(lines.join(QLatin1Char('\n')), QStringLiteral("サイトの確認"), MsgOk | icon, Utf8(SiteCheckVerdict(outcome)));
+  SetStatusText(QString());
+  const unsigned icon = check.outcome == SiteCheckOutcome::Understood ? MsgIconInformation : MsgIconError;
+  Tell(check.lines.join(QLatin1Char('\n')), QStringLiteral("サイトの確認"), MsgOk | icon,
+       Utf8(SiteCheckVerdict(check.outcome)));
 }
 
 // The settings file in the system's editor, with the selection saved first so

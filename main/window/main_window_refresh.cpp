@@ -1,8 +1,8 @@
-// The city table refresh: a maintenance task started with Ctrl+Shift+F12.
-// The status line and the progress bar follow it, and once it has ended the
+// The city table refresh: a maintenance task started with Ctrl+Shift+F12 or
+// from the menu, run off the window's thread. The status line and the
+// progress bar follow it, キャンセル stops it, and once it has ended the
 // status says how and the bar is empty again.
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,10 +10,8 @@
 
 #include "areas/city_refresh.h"
 #include "areas/prefectures.h"
-#include "main/window/message_helper.h"
 #include "main/window/main_window.h"
-#include "main/window/refresh_lock.h"
-#include "net/program_files.h"
+#include "main/window/message_helper.h"
 
 namespace kazerune::gui {
 
@@ -34,63 +32,81 @@ QString CityRefreshEndStatus(CityRefreshOutcome outcome) {
 
 }  // namespace
 
-// Shows the refresh's progress in the status label and the progress bar,
-// and reports failed inserts.
+// What a refresh leaves for the window: how it ended, and the inserts that
+// failed.
+struct MainWindow::CityRefreshRun {
+  CityRefreshResult result;
+  std::vector<std::string> failedInserts;
+};
+
+// Posts the refresh's progress to the status label and the progress bar, and
+// keeps the failed inserts for its end.
 class MainWindow::CityRefreshDisplay final : public CityRefreshObserver {
  public:
-  explicit CityRefreshDisplay(MainWindow& window) : window_(window) {
-    window_.progressBar->setRange(0, kPrefectureCount);
-    window_.progressBar->setValue(0);
-  }
+  CityRefreshDisplay(MainWindow& window, const SiteTask& task, std::vector<std::string>& failedInserts)
+      : window_(window), task_(task), failedInserts_(failedInserts) {}
 
   void PrefectureStarting(int areaId) override {
-    window_.SetStatusText(QString::number(areaId) + QStringLiteral("/47 取得中..."));
-    window_.statusLabel->repaint();
-    window_.progressBar->setValue(areaId);
-    window_.progressBar->repaint();
+    task_.Post([&window = window_, areaId] {
+      window.SetStatusText(QString::number(areaId) + QStringLiteral("/47 取得中..."));
+    });
   }
 
-  void PrefectureDone(int) override { QCoreApplication::processEvents(); }
-
-  void InsertFailed(const std::string& statement) override {
-    qDebug().noquote() << QString::fromStdString(statement);
-    window_.Tell(QStringLiteral("NG"), window_.windowTitle(), MsgOk);
+  void PrefectureDone(int areaId) override {
+    task_.Post([&window = window_, areaId] { window.progressBar->setValue(areaId); });
   }
+
+  void InsertFailed(const std::string& statement) override { failedInserts_.push_back(statement); }
 
  private:
   MainWindow& window_;
+  const SiteTask& task_;
+  std::vector<std::string>& failedInserts_;
 };
 
 void MainWindow::RefreshAreasShortcut() {
-  if (cancelButton->isEnabled() || worker_ || refreshing_) return;
+  if (cancelButton->isEnabled() || worker_ || siteTask_) return;
   if (!Ask(QStringLiteral("市区町村データを更新しますか？"), QStringLiteral("確認"), MsgYesNo | MsgIconQuestion))
     return;
   RefreshAreasClicked();
 }
 
 void MainWindow::RefreshAreasClicked() {
-  CityRefreshResult result;
-  {
-    RefreshLock lock(*this);
-    SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
-    CityRefreshDisplay display(*this);
-    result = RefreshCityTable(database_, *site.access, site.config, display);
-  }
-  SetStatusText(CityRefreshEndStatus(result.outcome));
-  ReportCityRefresh(result);
+  SiteConnection site = ConnectForSiteTask();
+  auto refresh = std::make_shared<CityRefreshRun>();
+  progressBar->setRange(0, kPrefectureCount);
   progressBar->setValue(0);
+  StartSiteTask(
+      std::move(site.access),
+      [this, config = site.config, refresh](SiteAccess& access, const SiteTask& task) {
+        CityRefreshDisplay display(*this, task, refresh->failedInserts);
+        refresh->result = RefreshCityTable(database_, access, config, display);
+      },
+      [this, refresh](bool cancelled) { ReportCityRefresh(*refresh, cancelled); });
 }
 
-// The message of a refresh that has ended.
-void MainWindow::ReportCityRefresh(const CityRefreshResult& result) {
+// The end of a refresh: "NG" for each failed insert, how it ended in the
+// status line and its message. A refresh stopped with キャンセル before the
+// table was replaced just says so.
+void MainWindow::ReportCityRefresh(const CityRefreshRun& refresh, bool cancelled) {
+  for (const std::string& statement : refresh.failedInserts) {
+    qDebug().noquote() << QString::fromStdString(statement);
+    Tell(QStringLiteral("NG"), windowTitle(), MsgOk);
+  }
+  const CityRefreshResult& result = refresh.result;
+  if (cancelled && !result.Succeeded()) {
+    SetStatusText(QStringLiteral("市区町村データの更新を中止しました。"));
+    return;
+  }
+  SetStatusText(CityRefreshEndStatus(result.outcome));
   if (result.Succeeded()) {
     Tell(QStringLiteral("処理完了"), windowTitle(), MsgOk);
-  } else {
-    const QString details = result.failure ? QString::fromStdString(FailureDetails(*result.failure)) : QString();
-    if (!details.isEmpty()) qDebug().noquote() << details;
-    Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation,
-         QString(), details);
+    return;
   }
+  const QString details = result.failure ? QString::fromStdString(FailureDetails(*result.failure)) : QString();
+  if (!details.isEmpty()) qDebug().noquote() << details;
+  Tell(QString::fromStdString(CityRefreshFailureText(result)), QStringLiteral("Error"), MsgOk | MsgIconInformation,
+       QString(), details);
 }
 
 }  // namespace kazerune::gui

@@ -151,11 +151,17 @@ void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   worker_ = std::move(worker);
 }
 
-// Cancel during a run, and the worker's end-of-run report (running false).
+// Cancel during a run or a site task, and the worker's end-of-run report
+// (running false). A site task stops without a question: a check or a
+// refresh stopped leaves everything as it was.
 void MainWindow::CancelClicked() {
   const bool running = flags_.running;
   if (mode_ == Mode::Running && running) {
     if (!Ask(QStringLiteral("取得処理を中断します。\nよろしいですか？"), QStringLiteral("中断確認"),
+  if (siteTask_) {
+    siteTask_->Stop();
+    return;
+  }
              MsgYesNo | MsgIconQuestion | MsgTopmost, ResumeNote())) {
       return;
     }

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QThread>
 
 #include "areas/area_database.h"
 #include "areas/area_schema.h"
@@ -45,6 +46,14 @@ const std::filesystem::path& TestDatabase() {
     return made;
   }();
   return file;
+}
+
+// A request on the window's thread would leave the window without an answer
+// for as long as the site takes: the test program stops there.
+void RequireOffTheWindowThread(const std::string& request) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    qFatal("A site request on the window's thread: %s", request.c_str());
+  }
 }
 
 }  // namespace
@@ -103,8 +112,14 @@ WindowHarness::WindowHarness(bool withDatabase) {
     // Every run gets a site of its own that hands its requests to the harness's site.
     struct Forwarding final : SiteAccess {
       explicit Forwarding(FakeSite& site) : site(site) {}
-      Page Get(const std::string& url) override { return site.Get(url); }
-      Page Post(const std::string& body, const std::string& path) override { return site.Post(body, path); }
+      Page Get(const std::string& url) override {
+        RequireOffTheWindowThread("GET " + url);
+        return site.Get(url);
+      }
+      Page Post(const std::string& body, const std::string& path) override {
+        RequireOffTheWindowThread("POST " + path);
+        return site.Post(body, path);
+      }
       int ResponsesReceived() const override { return site.ResponsesReceived(); }
       int UnansweredInARow() const override { return site.UnansweredInARow(); }
       std::optional<RequestFailure> LastFailure() const override { return site.LastFailure(); }
@@ -131,6 +146,16 @@ gui::MainWindow& WindowHarness::Open() {
   window->show();
   QCoreApplication::processEvents();
   return *window;
+}
+
+std::unique_ptr<gui::DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const LoopbackSite& site) {
+  harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
+                   "\nPauseMs=0\n");
+  auto desktopSite = std::make_unique<gui::DesktopSite>(harness.IniFile(), harness.clock);
+  harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFolder) {
+    return desktop.Connect(scratchFolder);
+  };
+  return desktopSite;
 }
 
 void WindowHarness::ChangeDatabase(const std::string& sql) const {

@@ -13,11 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "main/window/desktop_site.h"
 #include "main/window/message_helper.h"
 #include "main/window/save_dialog.h"
 #include "main/window/main_window.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_site.h"
+#include "tests/support/loopback_site.h"
 #include "tests/support/test_files.h"
 
 namespace kazerune::testing {
@@ -109,6 +111,11 @@ class WindowHarness {
   // Runs a statement on the test database.
   void ChangeDatabase(const std::string& sql) const;
 };
+
+// Has the harness's runs and site tasks go to the loopback site through the
+// program's own site access, set up from the section "Site" of the settings
+// file; its waits go by the harness's fake clock.
+std::unique_ptr<gui::DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const LoopbackSite& site);
 
 // The user's actions.
 // Toggles an item's check box with the space key.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "net/output_lock.h"
 #include "parse/file_path.h"
 #include "tests/main/window/window_harness.h"
+#include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
 #include "tests/support/written_csv.h"
 
@@ -76,6 +78,25 @@ QStringList MenuItems(const MainWindow& window, const QString& title) {
   return items;
 }
 
+// A window whose site check the site holds: it answers the entry page and
+// holds back its answer to every search, as long as it is up.
+struct HeldSiteCheck {
+  WindowHarness harness;
+  LoopbackSite site;
+  std::unique_ptr<DesktopSite> desktopSite;
+
+  // Starts the check and waits until the site holds its search (the window
+  // answers meanwhile: qWaitFor keeps its events going); false when it never
+  // got there.
+  bool Start() {
+    site.AddGet("/sfkohyoout/COP000100E0000.do", ReadFileBytes(TestData("pages/site/entry.html")));
+    site.AddPost("/sfkohyoout/COP000101E01.do", SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer});
+    desktopSite = ConnectToLoopbackSite(harness, site);
+    harness.Open().checkSiteAction->trigger();
+    return QTest::qWaitFor([this] { return site.Requests().size() == 2; }, 20000);
+  }
+};
+
 }  // namespace
 
 class WindowMenuTest : public QObject {
@@ -97,6 +118,8 @@ class WindowMenuTest : public QObject {
   void CompareWritesTheChangesAndShowsTheirSummary();
   void SiteCheckShowsEveryStepAndTheVerdict();
   void SiteCheckOfASiteThatDoesNotAnswer();
+  void SiteCheckHeldBackByTheSiteIsCancelled();
+  void ClosingDuringTheSiteCheckEndsTheProgramOnceItHasStopped();
   void RefreshAreasAsksFirst();
   void SettingsFileIsSavedAndOpened();
   void GuideOpensTheHtmlBesideTheProgram();
@@ -334,12 +357,17 @@ void WindowMenuTest::SiteCheckShowsEveryStepAndTheVerdict() {
   WindowHarness harness;
   ServeSitePages(harness.site, SiteConfig{}, TestData("pages/site"));
   MainWindow& window = harness.Open();
-  bool lockedMeanwhile = true;
-  harness.site.OnRequest([&](const std::string&) { lockedMeanwhile &= !window.menuBar->isEnabled(); });
+  harness.gate.Attach(harness.site);
   window.checkSiteAction->trigger();
+  // The window answers while the first request is held, locked as during a run.
+  QVERIFY(QTest::qWaitFor([&] { return harness.gate.Arrived() == 1; }, 20000));
+  QVERIFY(IsLocked(window));
+  QVERIFY(!window.menuBar->isEnabled());
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("公表サイトを確認しています... (1/3)"));
+  harness.gate.Open();
+  QVERIFY(QTest::qWaitFor([&] { return IsIdle(window); }, 20000));
   QCOMPARE(harness.site.Requests().size(), std::size_t{4});
-  QVERIFY(lockedMeanwhile);
-  QVERIFY(IsIdle(window));
+  QVERIFY(window.menuBar->isEnabled());
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   const ShownMessage& shown = harness.messages.shown[0];
   QCOMPARE(shown.caption, QStringLiteral("サイトの確認"));
@@ -360,12 +388,51 @@ void WindowMenuTest::SiteCheckOfASiteThatDoesNotAnswer() {
   WindowHarness harness;
   MainWindow& window = harness.Open();
   window.checkSiteAction->trigger();
+  QVERIFY(QTest::qWaitFor([&] { return IsIdle(window); }, 20000));
   QCOMPARE(harness.messages.shown.size(), std::size_t{1});
   const ShownMessage& shown = harness.messages.shown[0];
   QCOMPARE(shown.flags, unsigned{MsgOk | MsgIconError});
   QCOMPARE(shown.text.split('\n').value(1), QStringLiteral("1. 検索の入口ページ: 応答がありませんでした。"));
   QCOMPARE(shown.informative, QStringLiteral("結果: 公表サイトに接続できませんでした。"));
   QVERIFY(IsIdle(window));
+}
+
+// The check runs off the window's thread: the window shows its step while the
+// site holds back the search, and キャンセル ends it at once, without a message.
+void WindowMenuTest::SiteCheckHeldBackByTheSiteIsCancelled() {
+  HeldSiteCheck held;
+  QVERIFY(held.Start());
+  MainWindow& window = *held.harness.window;
+  const WindowHarness& harness = held.harness;
+  QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("公表サイトを確認しています... (2/3)"));
+  QCOMPARE(window.progressBar->value(), 1);
+  QVERIFY(IsLocked(window));
+  QVERIFY(!window.menuBar->isEnabled());
+
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return IsIdle(window); }, 5000));
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("サイトの確認を中止しました。"));
+  QCOMPARE(window.progressBar->value(), 0);
+  QVERIFY(window.menuBar->isEnabled());
+  QVERIFY(harness.messages.shown.empty());
+  QCOMPARE(held.site.Requests().size(), std::size_t{2});
+}
+
+// As during a run: the close is asked, the check stops, and the program ends
+// once it has, with the settings saved.
+void WindowMenuTest::ClosingDuringTheSiteCheckEndsTheProgramOnceItHasStopped() {
+  HeldSiteCheck held;
+  QVERIFY(held.Start());
+  MainWindow& window = *held.harness.window;
+  WindowHarness& harness = held.harness;
+  harness.messages.answers = {MessageAnswer::Yes};
+  window.close();
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(harness.messages.shown[0].text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
+  QVERIFY(window.isVisible());
+  QVERIFY(QTest::qWaitFor([&] { return harness.terminations == 1; }, 5000));
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QVERIFY2(harness.IniText().find("[Config]") != std::string::npos, harness.IniText().c_str());
 }
 
 void WindowMenuTest::RefreshAreasAsksFirst() {

@@ -12,6 +12,7 @@
 #include "main/window/check_list_box.h"
 #include "tests/main/window/window_harness.h"
 #include "tests/support/city_list_site.h"
+#include "tests/support/loopback_site.h"
 
 using namespace kazerune;
 using namespace kazerune::gui;
@@ -45,6 +46,11 @@ void PressRefreshShortcut(MainWindow& window) {
   QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// Waits until the refresh has ended: Cancel is off again.
+bool WaitForTheEnd(const MainWindow& window) {
+  return QTest::qWaitFor([&] { return !window.cancelButton->isEnabled(); }, 20000);
+}
+
 }  // namespace
 
 class WindowRefreshTest : public QObject {
@@ -57,6 +63,7 @@ class WindowRefreshTest : public QObject {
   void FailedInsertShowsNgOnceAndStoresTheOthers();
   void PrefectureWithoutAnswerKeepsTheOldTable();
   void RefusedListsKeepTheOldTableAndSaySo();
+  void RefreshHeldBackByTheSiteIsCancelledAndKeepsTheOldTable();
 };
 
 void WindowRefreshTest::ShortcutAnsweredNoChangesNothing() {
@@ -77,15 +84,19 @@ void WindowRefreshTest::ShortcutAnsweredYesReplacesTheCityTable() {
   WindowHarness harness;
   ServeCityLists(harness);
   MainWindow& window = harness.Open();
-  bool lockedDuringRequests = true;
-  harness.site.OnRequest([&](const std::string&) { lockedDuringRequests &= !window.startButton->isEnabled(); });
+  harness.gate.Attach(harness.site);
   harness.messages.answers = {MessageAnswer::Yes};
   QStringList statusAtTheMessages;
   harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessages << window.statusLabel->text(); };
   PressRefreshShortcut(window);
+  // The window answers while the first request is held, locked as during a run.
+  QVERIFY(QTest::qWaitFor([&] { return harness.gate.Arrived() == 1; }, 20000));
+  QVERIFY(IsLocked(window));
+  QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("1/47 取得中..."));
+  harness.gate.Open();
+  QVERIFY(WaitForTheEnd(window));
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{47});
-  QVERIFY(lockedDuringRequests);
   QVERIFY(IsIdle(window));
   QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Kazerune"));
@@ -104,6 +115,7 @@ void WindowRefreshTest::NewInformationKeepsTheServicesLockedAfterTheRefresh() {
   window.newInfoCheck->setChecked(true);
   harness.messages.answers = {MessageAnswer::Yes};
   PressRefreshShortcut(window);
+  QVERIFY(WaitForTheEnd(window));
   QCOMPARE(harness.messages.shown.back().text, QStringLiteral("処理完了"));
   QVERIFY(window.startButton->isEnabled());
   QVERIFY(!window.allServicesCheck->isEnabled());
@@ -119,6 +131,7 @@ void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
   MainWindow& window = harness.Open();
   harness.messages.answers = {MessageAnswer::Yes};
   PressRefreshShortcut(window);
+  QVERIFY(WaitForTheEnd(window));
 
   QCOMPARE(harness.messages.Captions().count(), 3);  // the question, "NG", "処理完了"
   QCOMPARE(harness.messages.shown[1].text, QStringLiteral("NG"));
@@ -137,6 +150,7 @@ void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   QString statusAtTheMessage;
   harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   PressRefreshShortcut(window);
+  QVERIFY(WaitForTheEnd(window));
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{20});
   QVERIFY(harness.messages.shown.back().text.contains(QStringLiteral("長野県")));
@@ -161,6 +175,7 @@ void WindowRefreshTest::RefusedListsKeepTheOldTableAndSaySo() {
   QString statusAtTheMessage;
   harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   PressRefreshShortcut(window);
+  QVERIFY(WaitForTheEnd(window));
 
   QVERIFY(
       harness.messages.shown.back().text.contains(QStringLiteral("どの都道府県の一覧にも市区町村がありませんでした")));
@@ -168,6 +183,34 @@ void WindowRefreshTest::RefusedListsKeepTheOldTableAndSaySo() {
   QCOMPARE(statusAtTheMessage, QStringLiteral("エラーのため市区町村データを更新できませんでした。"));
   QCOMPARE(window.statusLabel->text(), statusAtTheMessage);
   QCOMPARE(window.progressBar->value(), 0);
+}
+
+// The refresh runs off the window's thread: the window shows the prefecture
+// whose list the site holds back, and キャンセル ends the refresh at once with
+// the table as it was.
+void WindowRefreshTest::RefreshHeldBackByTheSiteIsCancelledAndKeepsTheOldTable() {
+  WindowHarness harness;
+  LoopbackSite site;
+  ServeCityLists(site, [](int areaId) {
+    return areaId < 3 ? SiteAnswer{.body = "[]\r\n"} : SiteAnswer{.delivery = SiteAnswer::Delivery::StallBeforeAnswer};
+  });
+  const std::unique_ptr<DesktopSite> desktopSite = ConnectToLoopbackSite(harness, site);
+  MainWindow& window = harness.Open();
+  const auto before = CityRows(harness);
+  harness.messages.answers = {MessageAnswer::Yes};
+  PressRefreshShortcut(window);
+  QVERIFY(QTest::qWaitFor([&] { return site.Requests().size() == 3; }, 20000));
+  QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("3/47 取得中..."));
+  QCOMPARE(window.progressBar->value(), 2);
+  QVERIFY(IsLocked(window));
+
+  QTest::mouseClick(window.cancelButton, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return IsIdle(window); }, 5000));
+  QCOMPARE(window.statusLabel->text(), QStringLiteral("市区町村データの更新を中止しました。"));
+  QCOMPARE(window.progressBar->value(), 0);
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});  // the question only
+  QCOMPARE(CityRows(harness), before);
+  QCOMPARE(site.Requests().size(), std::size_t{3});
 }
 
 QTEST_MAIN(WindowRefreshTest)

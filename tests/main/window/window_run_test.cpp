@@ -45,19 +45,6 @@ bool LetGoOfHeldRun(WindowHarness& harness) {
   return true;
 }
 
-// Has the harness's runs go to the loopback site through the program's own
-// site access, set up from the section "Site" of the settings file; its waits
-// go by the harness's fake clock.
-std::unique_ptr<DesktopSite> ConnectToLoopbackSite(WindowHarness& harness, const LoopbackSite& site) {
-  harness.WriteIni("[Site]\nHost=" + site.HttpsHost() + "\nHttpHost=" + site.HttpHost() + "\nCaFile=" + site.CaFile() +
-                   "\nPauseMs=0\n");
-  auto desktopSite = std::make_unique<DesktopSite>(harness.IniFile(), harness.clock);
-  harness.siteFactory = [&desktop = *desktopSite](const std::filesystem::path& scratchFolder) {
-    return desktop.Connect(scratchFolder);
-  };
-  return desktopSite;
-}
-
 // The two facility pages of 千代田区 in the fixture site; its search lists the
 // first of them twice, first and last.
 const std::vector<std::string> kTroubledPages = {
