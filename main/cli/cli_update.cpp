@@ -127,15 +127,20 @@ int Update(const CliOptions& options, const CliEnvironment& environment, const C
   if (toWrite) {
     WriteUpdateSelection(files.selection, selection);
     environment.err << "この一覧の更新の条件を記録しました (" << Utf8Path(files.selection)
-                    << "): " << SelectionText(selection) << "\n次からは --update "
-                    << Utf8Path(files.master) << " だけで同じ条件で更新します。\n";
+                    << "): " << SelectionText(selection) << "\n次からは --update " << Utf8Path(files.master)
+                    << " だけで同じ条件で更新します。\n";
   }
   const bool complete = code == kExitRowsWritten || (code == kExitNoFacility && kind == UpdateKind::NewInfo);
   if (!complete) {
     environment.err << "一覧 (" << Utf8Path(files.master) << ") は変えていません。\n";
     return code;
   }
-  MarkRunReady(files, kind);
+  try {
+    MarkRunReady(files, kind);
+  } catch (const UnfinishedRun& unfinished) {
+    environment.err << unfinished.what() << "\n一覧 (" << Utf8Path(files.master) << ") は変えていません。\n";
+    return kExitIncomplete;
+  }
   return TakeIn(files, kind, selection, environment);
 }
 

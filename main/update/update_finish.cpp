@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "lists/list_finish.h"
 #include "lists/list_merge.h"
 #include "net/file_replacement.h"
 #include "net/file_sync.h"
@@ -81,7 +82,13 @@ UpdateResult Replace(const UpdateFiles& files, UpdateKind kind, int keptCopies, 
 
 }  // namespace
 
-void MarkRunReady(const UpdateFiles& files, UpdateKind kind) { RenameDurably(files.Working(kind), files.Ready(kind)); }
+void MarkRunReady(const UpdateFiles& files, UpdateKind kind) {
+  const std::filesystem::path run = files.Working(kind);
+  if (const ListFinish finish = ReadListFinish(run); !finish.Finished()) {
+    throw UnfinishedRun(UnfinishedListNote(finish, "取得した一覧", run));
+  }
+  RenameDurably(run, files.Ready(kind));
+}
 
 std::optional<UpdateKind> WaitingReadyRun(const UpdateFiles& files) {
   for (UpdateKind kind : {UpdateKind::Full, UpdateKind::NewInfo}) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "lists/list_changes.h"
@@ -14,11 +15,11 @@ namespace kazerune {
 
 // What taking a finished run into the master did.
 struct UpdateResult {
-  bool masterMade = false;  // there was no master yet: the run became it
-  ChangeCounts changes;     // between the earlier master and the new one
-  std::filesystem::path changesFile;        // the dated list of the changes; empty when masterMade
-  std::filesystem::path keptCopy;           // the earlier master in the history; empty when none was kept
-  std::optional<WorkbookCounts> workbook;   // the master's workbook, when it was made again
+  bool masterMade = false;                 // there was no master yet: the run became it
+  ChangeCounts changes;                    // between the earlier master and the new one
+  std::filesystem::path changesFile;       // the dated list of the changes; empty when masterMade
+  std::filesystem::path keptCopy;          // the earlier master in the history; empty when none was kept
+  std::optional<WorkbookCounts> workbook;  // the master's workbook, when it was made again
 };
 
 // The steps of taking a run in, after each of which a stop may come.
@@ -27,9 +28,17 @@ enum class UpdateStep { NewMasterWritten, ChangesWritten, CopyKept, MasterReplac
 // Called after each step (the tests stop there as a kill would).
 using UpdateStepReached = std::function<void(UpdateStep)>;
 
+// The run's list is not finished (ReadListFinish): it is never taken in.
+class UnfinishedRun : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The run of an update that finished complete becomes its ready file
 // (UpdateFiles::Ready), in one rename: from then on the next update takes it
-// in, however this one ends. Throws std::runtime_error when it cannot.
+// in, however this one ends. Throws UnfinishedRun, saying what the list
+// lacks, when it is not finished (a journal beside it, hole rows), and
+// std::runtime_error when it cannot be renamed.
 void MarkRunReady(const UpdateFiles& files, UpdateKind kind);
 
 // The kind of the ready run that waits to be taken in, if there is one.
@@ -46,8 +55,9 @@ std::optional<UpdateKind> WaitingReadyRun(const UpdateFiles& files);
 // one; the ready file goes after it (a new-information one taken in twice
 // changes nothing). Throws BadListFile or std::runtime_error, the master as
 // it was and the ready file kept, when a list cannot be read or written.
-UpdateResult TakeInReadyRun(const UpdateFiles& files, UpdateKind kind, int keptCopies, bool makeWorkbook,
-                            const Clock& clock, const UpdateStepReached& reached = [](UpdateStep) {});
+UpdateResult TakeInReadyRun(
+    const UpdateFiles& files, UpdateKind kind, int keptCopies, bool makeWorkbook, const Clock& clock,
+    const UpdateStepReached& reached = [](UpdateStep) {});
 
 // "新規: N  廃止: N  変更: N  未取得: N": what an update changed, for people.
 std::string UpdateCountsText(const ChangeCounts& counts);

@@ -104,9 +104,9 @@ void WriteUpdateSelection(const std::filesystem::path& file, const UpdateSelecti
 }
 
 std::string SelectionText(const UpdateSelection& selection) {
-  const std::string areas = selection.prefecture == 0
-                                ? "都道府県 " + Joined(selection.prefectures)
-                                : "都道府県 " + std::to_string(selection.prefecture) + " の " + Joined(selection.cities);
+  const std::string areas = selection.prefecture == 0 ? "都道府県 " + Joined(selection.prefectures)
+                                                      : "都道府県 " + std::to_string(selection.prefecture) + " の " +
+                                                            Joined(selection.cities);
   return areas + "  サービス " + (selection.services.empty() ? "すべて" : Joined(selection.services));
 }
 

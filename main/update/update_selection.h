@@ -15,10 +15,10 @@ namespace kazerune {
 // whole prefectures, or some cities of one prefecture, and the services.
 // With it, how many earlier lists the update keeps.
 struct UpdateSelection {
-  std::vector<int> prefectures;       // whole prefectures, by number (1 to 47)
-  int prefecture = 0;                 // or one prefecture (1 to 47) with some of its cities
-  std::vector<std::string> cities;    // by name
-  std::vector<std::string> services;  // the site's codes; empty: every service
+  std::vector<int> prefectures{};       // whole prefectures, by number (1 to 47)
+  int prefecture = 0;                   // or one prefecture (1 to 47) with some of its cities
+  std::vector<std::string> cities{};    // by name
+  std::vector<std::string> services{};  // the site's codes; empty: every service
   int keptCopies = policy::kDefaultKeptCopies;
 
   // Whether any area is selected.

@@ -223,9 +223,9 @@ TEST_F(UpdateFixture, AWeeklyUpdateMergesTheNewInformation) {
   site.AddPostFor("/sfkohyoout/COP000102E01.do", "vo_headVO_prefCode=13",
                   ReadFileBytes(TestData("pages/new_info/prefecture_13.html")));
   err.str("");
-  ASSERT_EQ(Run({"--update", Utf8Path(master), "--site", site.HttpsHost(), "--ca-file", site.CaFile(), "--pause-ms",
-                 "0"}),
-            kExitRowsWritten)
+  ASSERT_EQ(
+      Run({"--update", Utf8Path(master), "--site", site.HttpsHost(), "--ca-file", site.CaFile(), "--pause-ms", "0"}),
+      kExitRowsWritten)
       << err.str();
   EXPECT_NE(err.str().find("新規: 1  廃止: 0  変更: 1  未取得: 0"), std::string::npos) << err.str();
   ASSERT_EQ(MasterRows().size(), 3u);

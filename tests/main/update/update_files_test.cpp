@@ -45,8 +45,8 @@ TEST(UpdateFilesTest, KeptCopiesAreThisMastersOldestFirst) {
                             "一覧-20261201-090000.txt", "メモ.txt"}) {
     WriteFileBytes(files.HistoryFolder() / PathFromUtf8(other), "other");
   }
-  EXPECT_EQ(files.KeptCopies(), (std::vector<std::filesystem::path>{files.KeptCopy(FakeClock::kWallStart),
-                                                                    files.KeptCopy(later)}));
+  EXPECT_EQ(files.KeptCopies(),
+            (std::vector<std::filesystem::path>{files.KeptCopy(FakeClock::kWallStart), files.KeptCopy(later)}));
 }
 
 }  // namespace

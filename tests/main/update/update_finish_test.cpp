@@ -34,13 +34,13 @@ struct TakeInFixture : ::testing::Test {
   TempDir dir;
   UpdateFiles files{dir / "一覧.csv"};
   FakeClock clock;
-  const std::string oldMaster = WrittenCsv(33, {Row("さくら", "1310100011", "03-1111-0001"),
-                                                Row("はばたき", "1310100029", "03-1111-0002")});
-  const std::string fullRun = WrittenCsv(33, {Row("さくら", "1310100011", "03-2222-0001"),
-                                              Row("ひまわり", "1310300015", "03-1111-0003")});
+  const std::string oldMaster =
+      WrittenCsv(33, {Row("さくら", "1310100011", "03-1111-0001"), Row("はばたき", "1310100029", "03-1111-0002")});
+  const std::string fullRun =
+      WrittenCsv(33, {Row("さくら", "1310100011", "03-2222-0001"), Row("ひまわり", "1310300015", "03-1111-0003")});
   // The new information of that week (34 columns) and the master it makes.
-  const std::string newInfoRun = WrittenCsv(34, {Row("さくら", "1310100011", "03-2222-0001"),
-                                                 Row("ひまわり", "1310300015", "03-1111-0003")});
+  const std::string newInfoRun =
+      WrittenCsv(34, {Row("さくら", "1310100011", "03-2222-0001"), Row("ひまわり", "1310300015", "03-1111-0003")});
   const std::string mergedMaster =
       WrittenCsv(34, {Row("さくら", "1310100011", "03-2222-0001"), Row("はばたき", "1310100029", "03-1111-0002"),
                       Row("ひまわり", "1310300015", "03-1111-0003")});
@@ -49,9 +49,7 @@ struct TakeInFixture : ::testing::Test {
 
   const std::string& RunOf(UpdateKind kind) const { return kind == UpdateKind::Full ? fullRun : newInfoRun; }
   const std::string& NewMasterOf(UpdateKind kind) const { return kind == UpdateKind::Full ? fullRun : mergedMaster; }
-  std::string ChangesText(const UpdateResult& result) const {
-    return FromShiftJis(ReadFileBytes(result.changesFile));
-  }
+  std::string ChangesText(const UpdateResult& result) const { return FromShiftJis(ReadFileBytes(result.changesFile)); }
 };
 
 TEST_F(TakeInFixture, AFullRunTakesTheMastersPlaceAndNamesWhatChanged) {
@@ -127,6 +125,38 @@ TEST_F(TakeInFixture, AFailureKeepsTheMasterAndTheReadyRun) {
   EXPECT_EQ(ReadFileBytes(files.master), oldMaster);
   EXPECT_EQ(ReadFileBytes(files.Ready(UpdateKind::NewInfo)), newInfoRun);
   EXPECT_TRUE(files.KeptCopies().empty());
+}
+
+// A run's list that is not finished is never made ready, whatever its run
+// said: with a hole row, or with its journal beside it.
+TEST_F(TakeInFixture, AnUnfinishedRunIsNeverMadeReady) {
+  const std::filesystem::path run = files.Working(UpdateKind::Full);
+  const struct {
+    const char* what;
+    std::string list;
+    bool journal;
+  } cases[] = {
+      {"a hole row",
+       WrittenCsv(33,
+                  {Row("さくら", "1310100011", "03-1111-0001"),
+                   Fields({{kPageUrlField,
+                            "https://www.wam.go.jp/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029"}})}),
+       false},
+      {"a journal", fullRun, true},
+  };
+  for (const auto& [what, list, journal] : cases) {
+    SCOPED_TRACE(what);
+    WriteFileBytes(run, list);
+    std::filesystem::remove(run.string() + ".resume");
+    if (journal) WriteFileBytes(run.string() + ".resume", "[Resume]\n");
+    EXPECT_THROW(MarkRunReady(files, UpdateKind::Full), UnfinishedRun);
+    EXPECT_EQ(ReadFileBytes(run), list);
+    EXPECT_FALSE(std::filesystem::exists(files.Ready(UpdateKind::Full)));
+  }
+  std::filesystem::remove(run.string() + ".resume");
+  MarkRunReady(files, UpdateKind::Full);
+  EXPECT_EQ(ReadFileBytes(files.Ready(UpdateKind::Full)), fullRun);
+  EXPECT_FALSE(std::filesystem::exists(run));
 }
 
 // The history keeps the newest copies up to the limit; 0 keeps none.
