@@ -1,13 +1,29 @@
 #include "net/file_replacement.h"
 
+#include <cerrno>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "net/file_sync.h"
+#include "net/file_trouble.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
+
+namespace {
+
+// Renames the file beside over the target, trying again while the target is
+// held open and `held` says so.
+void PutInPlace(const std::filesystem::path& target, const HeldFileHandling& held) {
+  while (true) {
+    const std::error_code error = held.putInPlace(target);
+    if (!error) return;
+    const NamedFileFailure failure(FileFailure(Utf8Path(target) + " を置き換えられません", target, error));
+    if (failure.Trouble() != FileTrouble::HeldOpen || !held.tryAgain || !held.tryAgain(failure)) throw failure;
+  }
+}
+
+}  // namespace
 
 std::filesystem::path AsidePath(const std::filesystem::path& target) {
   std::filesystem::path aside = target;
@@ -23,21 +39,35 @@ std::error_code PutAsideInPlace(const std::filesystem::path& target) {
 
 void ReplaceFile(const std::filesystem::path& target,
                  const std::function<void(const std::filesystem::path& aside)>& write,
-                 const std::function<void(const std::filesystem::path& aside)>& beforeRename) {
+                 const std::function<void(const std::filesystem::path& aside)>& beforeRename,
+                 const HeldFileHandling& held) {
   const std::filesystem::path aside = AsidePath(target);
+  bool recorded = false;
+  const auto removeAside = [&] {
+    std::error_code ignored;
+    if (!recorded) std::filesystem::remove(aside, ignored);
+  };
   try {
     // Made here first, so that a folder that is missing or not writable is
     // reported with the target's name.
-    if (!std::ofstream(aside, std::ios::binary)) throw std::runtime_error(Utf8Path(target) + " を作れません");
+    errno = 0;
+    if (!std::ofstream(aside, std::ios::binary)) {
+      throw NamedFileFailure(FileFailure(Utf8Path(target) + " を作れません", aside, LastErrno()));
+    }
     write(aside);
-    std::error_code error = SyncFileToDisk(aside);
-    if (error) throw std::runtime_error(Utf8Path(target) + " を書き込めません: " + error.message());
-    if (beforeRename) beforeRename(aside);
-    error = PutAsideInPlace(target);
-    if (error) throw std::runtime_error(Utf8Path(target) + " を置き換えられません: " + error.message());
+    if (const std::error_code error = SyncFileToDisk(aside)) {
+      throw NamedFileFailure(FileFailure(Utf8Path(target) + " を書き込めません", aside, error));
+    }
+    if (beforeRename) {
+      beforeRename(aside);
+      recorded = true;
+    }
+    PutInPlace(target, held);
+  } catch (const FileFailure& failure) {
+    removeAside();
+    throw Named(failure);
   } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(aside, ignored);
+    removeAside();
     throw;
   }
 }

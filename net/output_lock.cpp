@@ -15,8 +15,8 @@ std::filesystem::path OutputLock::LockFileOf(const std::filesystem::path& output
   return lockFile;
 }
 
-std::runtime_error OutputLock::Failure(const std::filesystem::path& lockFile, const std::string& reason) {
-  return std::runtime_error("出力ファイルのロックを作れません: " + Utf8Path(lockFile) + ": " + reason);
+NamedFileFailure OutputLock::Failure(const std::filesystem::path& lockFile, std::error_code reason) {
+  return NamedFileFailure(FileFailure("出力ファイルのロックを作れません: " + Utf8Path(lockFile), lockFile, reason));
 }
 
 OutputPathTooLong OutputLock::PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit) {

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include "net/file_trouble.h"
 
 namespace kazerune {
 
@@ -37,8 +40,8 @@ enum class LockKind { Write, Read };
 class OutputLock {
  public:
   // Throws OutputBusy when a holder has the file that `kind` cannot share it
-  // with, and std::runtime_error naming the lock file and the system's reason
-  // when it cannot be made. On Windows it throws OutputPathTooLong before
+  // with, and NamedFileFailure naming the lock file, the cause and the
+  // system's reason when it cannot be made. On Windows it throws OutputPathTooLong before
   // making anything when the file, or for a writer any file that the program
   // writes beside it, would have a path longer than Windows allows.
   explicit OutputLock(const std::filesystem::path& output, LockKind kind = LockKind::Write);
@@ -48,7 +51,7 @@ class OutputLock {
 
  private:
   static std::filesystem::path LockFileOf(const std::filesystem::path& output);
-  static std::runtime_error Failure(const std::filesystem::path& lockFile, const std::string& reason);
+  static NamedFileFailure Failure(const std::filesystem::path& lockFile, std::error_code reason);
   static OutputPathTooLong PathTooLong(const std::filesystem::path& output, std::size_t length, std::size_t limit);
 
   const std::filesystem::path lockFile_;

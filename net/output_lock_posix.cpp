@@ -12,7 +12,7 @@ namespace kazerune {
 
 namespace {
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::error_code Reason(int error) { return std::error_code(error, std::generic_category()); }
 
 bool SameFile(const struct stat& left, const struct stat& right) {
   return left.st_dev == right.st_dev && left.st_ino == right.st_ino;

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "net/output_lock.h"
-#include "net/system_text.h"
 
 namespace kazerune {
 
@@ -49,8 +48,7 @@ OutputLock::OutputLock(const std::filesystem::path& output, LockKind kind)
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION) throw OutputBusy(output);
-    // The system's text comes in the ANSI code page.
-    throw Failure(lockFile_, FromAnsiCodePage(std::system_category().message(static_cast<int>(error))));
+    throw Failure(lockFile_, std::error_code(static_cast<int>(error), std::system_category()));
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }

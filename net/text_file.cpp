@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <stdexcept>
 #include <system_error>
 
 #include "net/file_sync.h"
+#include "net/file_trouble.h"
 #include "parse/file_path.h"
 #include "parse/page_lines.h"
 
@@ -65,17 +65,19 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   std::filesystem::path aside = file;
   aside += ".new";
   std::error_code error;
+  std::filesystem::path failed = aside;  // the file of the call that failed
   errno = 0;
   if (WriteDurably(aside, bytes)) {
+    failed = file;
     std::filesystem::rename(aside, file, error);
     if (!error) error = SyncFolderOf(file);
   } else {
-    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    error = LastErrno();
   }
   if (error) {
     std::error_code ignored;
     std::filesystem::remove(aside, ignored);
-    throw std::runtime_error("ファイルを書き込めません: " + Utf8Path(file) + ": " + error.message());
+    throw NamedFileFailure(FileFailure("ファイルを書き込めません: " + Utf8Path(file), failed, error));
   }
 }
 

@@ -23,8 +23,9 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file);
 // Replaces the file by the bytes so that a crash or a power cut at any moment
 // leaves either the old file or the new one, never a mix: the bytes go to
 // the file's name plus ".new", reach the disk, and that file is then renamed
-// over the old one, the rename reaching the disk too. Throws std::runtime_error naming the file when it fails;
-// the old file then stays as it was.
+// over the old one, the rename reaching the disk too. Throws NamedFileFailure
+// (net/file_trouble.h) naming the file and the cause when it fails; the old
+// file then stays as it was.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace kazerune

@@ -6,17 +6,10 @@
 #include <system_error>
 
 #include "parse/cp932.h"
+#include "parse/file_failure.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
-
-namespace {
-
-// ": " and the system's reason of the call that failed last; nothing when it
-// gave none.
-std::string Reason() { return errno != 0 ? ": " + std::generic_category().message(errno) : std::string(); }
-
-}  // namespace
 
 std::size_t CsvFile::WriteBytes(std::FILE* file, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -36,7 +29,7 @@ void CsvFile::OpenAt(const std::filesystem::path& path, std::uint64_t length) {
   if (error || size < length)
     throw std::runtime_error("CSVファイルが見つからないか、短くなっています: " + Utf8Path(path));
   std::filesystem::resize_file(path, length, error);
-  if (error) throw std::runtime_error("CSVファイルを元の長さに戻せません: " + Utf8Path(path) + ": " + error.message());
+  if (error) throw FileFailure("CSVファイルを元の長さに戻せません: " + Utf8Path(path), path, error);
   OpenFile(path, true);
   length_ = length;
 }
@@ -45,7 +38,7 @@ void CsvFile::OpenFile(const std::filesystem::path& path, bool append) {
   Close();
   errno = 0;
   file_ = kazerune::OpenFile(path, append ? "ab" : "wb");
-  if (file_ == nullptr) throw std::runtime_error("CSVファイルを作成できません: " + Utf8Path(path) + Reason());
+  if (file_ == nullptr) throw FileFailure("CSVファイルを作成できません: " + Utf8Path(path), path, LastErrno());
   std::setvbuf(file_, nullptr, _IONBF, 0);
   path_ = path;
 }
@@ -61,18 +54,18 @@ void CsvFile::WriteShiftJisLine(std::string_view sjisLine) {
 }
 
 void CsvFile::FailWrite() {
-  const std::string reason = Reason();
+  const std::error_code reason = LastErrno();
   Close();
   std::error_code ignored;
   std::filesystem::resize_file(path_, length_, ignored);
-  throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_) + reason);
+  throw FileFailure("CSVファイルに書き込めません: " + Utf8Path(path_), path_, reason);
 }
 
 void CsvFile::Sync() {
   if (file_ == nullptr) throw std::runtime_error("CSVファイルが開かれていません");
   errno = 0;
   if (std::fflush(file_) != 0 || !SyncToDisk(file_)) {
-    throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(path_) + Reason());
+    throw FileFailure("CSVファイルに書き込めません: " + Utf8Path(path_), path_, LastErrno());
   }
 }
 

@@ -28,20 +28,21 @@ class CsvFile {
   void SetWriter(ByteWriter writer) { writer_ = std::move(writer); }
 
   // Creates the file, or cuts an existing one to zero length. Throws
-  // std::runtime_error naming the path when it cannot be opened.
+  // FileFailure (parse/file_failure.h) naming the path when it cannot be
+  // opened.
   void Open(const std::filesystem::path& path);
   // Opens an existing file to go on after its first `length` bytes: whatever
   // follows them is cut off. Throws std::runtime_error naming the path when
   // the file is missing, shorter or cannot be opened.
   void OpenAt(const std::filesystem::path& path, std::uint64_t length);
   // Writes one line of program text. When the write fails, the file is cut
-  // back to the end of the line before, closed, and std::runtime_error is
+  // back to the end of the line before, closed, and FileFailure is
   // thrown, so that no row is lost silently and none is left half written.
   void WriteLine(std::string_view utf8Line);
   // Writes one line that is already in Shift-JIS, byte for byte.
   void WriteShiftJisLine(std::string_view sjisLine);
   // Has the lines written so far reach the disk itself (not only the
-  // system's cache). Throws std::runtime_error when that fails.
+  // system's cache). Throws FileFailure when that fails.
   void Sync();
   // Bytes of the whole lines in the file.
   std::uint64_t Length() const { return length_; }

@@ -133,7 +133,9 @@ TEST_F(MergeFixture, AnOutputThatCannotBeMadeIsNamed) {
     MergeListFiles(base, fresh, nowhere);
     FAIL() << "merged into a missing folder";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), nowhere.string() + " を作れません");
+    EXPECT_EQ(
+        std::string(error.what()).rfind(nowhere.string() + " を作れません\n保存先のフォルダが見つかりません。", 0), 0u)
+        << error.what();
   }
 }
 

@@ -68,8 +68,10 @@ TEST(OutputLockTest, AFolderWhereNoLockCanBeMadeNamesTheLockFileAndTheReason) {
   } catch (const OutputBusy&) {
     FAIL() << "taken for a busy file";
   } catch (const std::runtime_error& error) {
-    EXPECT_THAT(error.what(), HasSubstr("出力ファイルのロックを作れません: " +
-                                        (dir / "missing" / "out.csv.lock").string() + ": No such file or directory"));
+    EXPECT_THAT(error.what(),
+                HasSubstr("出力ファイルのロックを作れません: " + (dir / "missing" / "out.csv.lock").string() +
+                          "\n保存先のフォルダが見つかりません。"));
+    EXPECT_THAT(error.what(), HasSubstr("\n詳細: No such file or directory"));
   }
 }
 
