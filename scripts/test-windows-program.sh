@@ -10,11 +10,14 @@
 # folder and file names), a run killed and resumed giving the same bytes,
 # --xlsx, --merge and --changes on Japanese paths, a wrong host, a closed
 # port and an untrusted certificate with their Japanese messages and exit
-# codes, an unwritable program folder and an output path too long for
-# Windows. When the Qt build of scripts/build-windows-deps.sh is in its
-# cache, also the window: kazerune.exe opens on a virtual screen, a picture
-# of it is saved in build-windows-program/, a run of two towns started from
-# the keyboard gives the same CSV, the window closed from its menu leaves
+# codes, an unwritable program folder, an output path too long for
+# Windows, and a batch file whose Japanese lines after kazerune-cli stay as
+# they were (the console's code page untouched). The guide's program paths
+# are held against the ZIP (or, without the window, its folder). When the
+# Qt build of scripts/build-windows-deps.sh is in its cache, also the window:
+# kazerune.exe opens on a virtual screen, a picture of it is saved in
+# build-windows-program/, a run of two towns started from the keyboard gives
+# the same CSV, the window closed from its menu leaves
 # nothing outside its folder, and with the program folder unwritable it says
 # so and ends. Without that cache the window is skipped, and this says so.
 #
@@ -86,6 +89,15 @@ else
 fi
 cp "$work/ca.pem" "$windows/db/"
 settings >"$windows/db/zrk.ini"
+
+guide_against_package() {
+  if ((with_window)); then
+    "$root/scripts/check-guide-zip.sh" "$zip_file"
+  else
+    "$root/scripts/check-guide-zip.sh" --without-window "$folder"
+  fi
+}
+check "every program path of the guide is in the ZIP's folder $(basename "$folder")" guide_against_package
 
 selection=(--prefecture 13 --cities 千代田区,港区)
 out="$work/出力 フォルダ"
@@ -197,6 +209,23 @@ long_path() {
   [ "$status" -eq 5 ] && grep -q 'ファイルの場所が長すぎます' "$work/long.log" && [ -z "$(ls -A "$deep")" ]
 }
 check "an output path over 260 characters (a run, --xlsx): exit 5, 「ファイルの場所が長すぎます」, nothing made" long_path
+
+# A batch file as the guide has it (saved in the ANSI code page, 932) that
+# calls kazerune-cli in a console (a terminal given by script(1)): the
+# program leaves the console's code page as it found it, and the Japanese line
+# after the call is read and written as before it.
+batch_keeps_its_lines() {
+  local expected
+  printf '@echo off\r\nchcp > before.txt\r\nkazerune-cli.exe --version\r\necho 週次の取得が終わりました> after.txt\r\nchcp > later.txt\r\n' |
+    iconv -f UTF-8 -t CP932 >"$windows/weekly-test.bat"
+  (cd "$windows" && script -qec "$(printf '%q ' "${japanese[@]}" wine cmd /c weekly-test.bat)" /dev/null >"$work/batch.log" 2>&1)
+  expected="$(printf '週次の取得が終わりました\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)"
+  echo "        code page before and after: $(tr -d '\r\n' <"$windows/before.txt" | iconv -f CP932 -t UTF-8) /" \
+    "$(tr -d '\r\n' <"$windows/later.txt" | iconv -f CP932 -t UTF-8)"
+  [ "$(od -An -tx1 <"$windows/after.txt")" = "$expected" ] && grep -q 932 "$windows/before.txt" &&
+    cmp -s "$windows/before.txt" "$windows/later.txt" && grep -q 'Kazerune' "$work/batch.log"
+}
+check "a batch file keeps its Japanese lines after kazerune-cli, the console's code page unchanged" batch_keeps_its_lines
 
 if ((with_window)); then
   source "$root/scripts/test-windows-window.sh"

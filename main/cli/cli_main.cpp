@@ -33,7 +33,7 @@ void WatchWorker(kazerune::Worker* worker) { runningWorker = worker; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  kazerune::UseUtf8Console();
+  kazerune::ShowUtf8OnConsole();
   const std::vector<std::string> arguments = kazerune::CommandLineArguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());

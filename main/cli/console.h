@@ -14,8 +14,11 @@ namespace kazerune {
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Whether standard error is a terminal (a console window on Windows).
 bool StandardErrorIsTerminal();
-// Has the console show the UTF-8 that the program writes (Windows sets its
-// output code page; elsewhere the terminal takes UTF-8 already).
-void UseUtf8Console();
+// Has the console show the UTF-8 that the program writes to std::cout and
+// std::cerr. On Windows what goes to a console window is written as wide
+// characters and the console's code page is left as it was (a batch file
+// reads its lines in that code page); output redirected to a file or a pipe
+// stays UTF-8. Elsewhere the terminal takes UTF-8 already.
+void ShowUtf8OnConsole();
 
 }  // namespace kazerune

@@ -8,6 +8,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {a
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
-void UseUtf8Console() {}
+void ShowUtf8OnConsole() {}
 
 }  // namespace kazerune
