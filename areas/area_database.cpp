@@ -11,6 +11,23 @@ namespace {
 
 std::string EngineMessage(sqlite3* connection) { return sqlite3_errmsg(connection); }
 
+// The messages for people, the engine's text last.
+std::string OpenFailure(const std::filesystem::path& file, const std::string& engine) {
+  return "市区町村データのファイルを開けません: " + Utf8Path(file) +
+         "\nプログラムのフォルダの db フォルダに zrk_data.db があるか確かめてください。ない場合は、配布された ZIP "
+         "ファイルから db フォルダの zrk_data.db を戻してください。\n詳細: " +
+         engine;
+}
+
+// A statement that failed: one that reads, or one that changes the file.
+std::string StatementFailure(const std::filesystem::path& file, bool changes, const std::string& engine) {
+  const std::string what = changes ? "市区町村データに書き込めません: " : "市区町村データを読めません: ";
+  return what + Utf8Path(file) +
+         "\nほかのプログラムが使っていないか確かめてください。直らない場合は、ファイルが壊れているおそれがあるため、"
+         "配布された ZIP ファイルから db フォルダの zrk_data.db を戻してください。\n詳細: " +
+         engine;
+}
+
 // Whether the rest of a statement text holds nothing but blanks and
 // semicolons (a zero byte ends the text the engine reads, so it does not count
 // as blank).
@@ -90,18 +107,23 @@ AreaDatabase::AreaDatabase(std::filesystem::path file) : file_(std::move(file)) 
 
 AreaDatabase::~AreaDatabase() { sqlite3_close(connection_); }
 
-std::vector<AreaDatabase::Row> AreaDatabase::Query(const std::string& sql) { return Run(sql); }
+std::vector<AreaDatabase::Row> AreaDatabase::Query(const std::string& sql) { return Run(sql, false); }
 
-void AreaDatabase::Command(const std::string& sql) { Run(sql); }
+void AreaDatabase::Command(const std::string& sql) { Run(sql, true); }
 
 bool AreaDatabase::InTransaction() {
   std::lock_guard lock(mutex_);
   return connection_ != nullptr && sqlite3_get_autocommit(connection_) == 0;
 }
 
-std::vector<AreaDatabase::Row> AreaDatabase::Run(const std::string& sql) {
+std::vector<AreaDatabase::Row> AreaDatabase::Run(const std::string& sql, bool changes) {
   std::lock_guard lock(mutex_);
-  return Statement(Connection(), sql).Rows();
+  sqlite3* connection = Connection();
+  try {
+    return Statement(connection, sql).Rows();
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(StatementFailure(file_, changes, error.what()));
+  }
 }
 
 sqlite3* AreaDatabase::Connection() {
@@ -114,7 +136,7 @@ sqlite3* AreaDatabase::Connection() {
     if (sqlite3_open_v2(Utf8Path(file_).c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       const std::string message = opened != nullptr ? EngineMessage(opened) : "out of memory";
       sqlite3_close(opened);
-      throw DatabaseError(message + ": " + Utf8Path(file_));
+      throw DatabaseError(OpenFailure(file_, message));
     }
     connection_ = opened;
   }

@@ -13,8 +13,9 @@ struct sqlite3;
 namespace kazerune {
 
 // A failure of the area database: the file missing or not a database, a
-// table or column missing, a malformed statement. The message is the
-// engine's.
+// table or column missing, a malformed statement. The message says in
+// Japanese what is wrong and what to do, and ends with the engine's text as
+// a line of its own ("詳細: …").
 class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -59,7 +60,8 @@ class AreaDatabase {
   class Statement;
 
   sqlite3* Connection();
-  std::vector<Row> Run(const std::string& sql);
+  // `changes`: the statement changes the database (its failure says so).
+  std::vector<Row> Run(const std::string& sql, bool changes);
 
   std::filesystem::path file_;
   sqlite3* connection_ = nullptr;

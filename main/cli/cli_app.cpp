@@ -1,6 +1,7 @@
 #include "main/cli/cli_app.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "areas/area_database.h"
@@ -19,7 +20,6 @@
 #include "main/cli/cli_update.h"
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
-#include "main/formula_values_text.h"
 #include "net/http_client.h"
 #include "net/output_lock.h"
 #include "net/program_files.h"
@@ -28,6 +28,7 @@
 #include "net/scratch_file_site.h"
 #include "net/site_settings.h"
 #include "parse/file_path.h"
+#include "parse/formula_value.h"
 
 namespace kazerune {
 
@@ -149,19 +150,42 @@ std::string LastFailureLines(const FailureTally& failures) {
   return failures.Last() ? FailureReport(*failures.Last()) + "\n" : std::string();
 }
 
-// The inputs of the run: continued from the journal beside --out, or from
-// the start (the earlier file and its journal removed; for --continue, what
-// the last run leaves that a start over would lose is kept and said first).
-RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database, const CliEnvironment& environment) {
-  RunInputs inputs = Inputs(options, database);
-  if (options.resume || (options.carryOn && JournalToContinue(options, inputs, environment.clock))) {
-    auto resumed = InputsToResume(options, inputs);
+// The inputs of the run: continued from the journal beside --out, or, when
+// `fresh` is set, from the start (StartOver). Nothing is touched yet.
+RunInputs ChooseRunInputs(const CliOptions& options, AreaDatabase& database, const CliEnvironment& environment,
+                          bool& fresh) {
+  RunInputs selection = Inputs(options, database);
+  fresh = !options.resume && !(options.carryOn && JournalToContinue(options, selection, environment.clock));
+  if (!fresh) {
+    auto resumed = InputsToResume(options, selection);
     if (const auto* refusal = std::get_if<std::string>(&resumed)) throw BadArguments(*refusal);
     return std::get<RunInputs>(std::move(resumed));
   }
   if (const std::string refusal = RefusalToStartOver(options); !refusal.empty() && !options.carryOn) {
     throw BadArguments(refusal);
   }
+  return selection;
+}
+
+// What must hold before anything of the earlier list is touched (the lock
+// on it is held already): the output's folder takes files, and the area
+// database opens and gives the towns of the run (which the run reads again
+// in its thread) and the counts of the last run, which are returned.
+std::map<std::string, int> CheckRunCanStart(const RunInputs& inputs, AreaDatabase& database) {
+  const std::filesystem::path folder =
+      inputs.outputPath.parent_path().empty() ? std::filesystem::current_path() : inputs.outputPath.parent_path();
+  if (!FolderIsWritable(folder)) {
+    throw std::runtime_error("保存先のフォルダに書き込めません: " + Utf8Path(folder) +
+                             "\n書き込みのできるフォルダを --out で指定してください。");
+  }
+  BuildTownList(database, inputs.areaMode, inputs.areas);
+  return LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
+}
+
+// A run from the start: the earlier file and its journal removed; for
+// --continue, what the last run leaves that a start over would lose is kept
+// and said first.
+void StartOver(const CliOptions& options, const CliEnvironment& environment) {
   if (options.carryOn) {
     if (const std::string kept = SetAsideLastRun(options.OutFile(), environment.clock); !kept.empty()) {
       environment.err << kept << "\n";
@@ -169,8 +193,7 @@ RunInputs RunInputsOf(const CliOptions& options, AreaDatabase& database, const C
   }
   RemoveResumeJournal(options.OutFile());
   std::error_code ignored;
-  std::filesystem::remove(inputs.outputPath, ignored);
-  return inputs;
+  std::filesystem::remove(options.OutFile(), ignored);
 }
 
 // The end of a run that stopped early: its message, and how to continue it.
@@ -228,8 +251,10 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   // Before the earlier file goes: a data folder without room for the
   // scratch file stops the run with the file untouched.
   ScratchFileSite site(client, DbFolder(options, environment.programFolder), environment.clock);
-  RunInputs inputs = RunInputsOf(options, database, environment);
-  inputs.lastFacilityCounts = LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
+  bool fresh = false;
+  RunInputs inputs = ChooseRunInputs(options, database, environment, fresh);
+  inputs.lastFacilityCounts = CheckRunCanStart(inputs, database);
+  if (fresh) StartOver(options, environment);
 
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);

@@ -21,7 +21,6 @@
 #include "crawl/resume.h"
 #include "main/window/check_list_box.h"
 #include "main/window/desktop_shell.h"
-#include "main/formula_values_text.h"
 #include "main/window/local_path.h"
 #include "main/window/message_helper.h"
 #include "main/window/save_dialog.h"
@@ -31,6 +30,7 @@
 #include "net/output_lock.h"
 #include "net/program_files.h"
 #include "net/request_failure.h"
+#include "parse/formula_value.h"
 
 namespace kazerune::gui {
 

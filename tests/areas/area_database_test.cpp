@@ -62,7 +62,9 @@ struct FailureCase {
   const char* message;  // part of the engine's message
 };
 
-TEST(AreaDatabaseTest, EveryFailureIsADatabaseErrorWithTheEnginesMessage) {
+// Every failure says in Japanese what is wrong (the file cannot be opened, or
+// cannot be read) and what to do, the engine's text as its last line.
+TEST(AreaDatabaseTest, EveryFailureIsADatabaseErrorInJapaneseWithTheEnginesMessage) {
   const auto empty = [](const std::filesystem::path& file) { WriteFileBytes(file, ""); };
   const FailureCase cases[] = {
       {"missing file", [](const std::filesystem::path&) {}, AllPrefecturesStatement(), "unable to open database file"},
@@ -85,7 +87,15 @@ TEST(AreaDatabaseTest, EveryFailureIsADatabaseErrorWithTheEnginesMessage) {
     const auto file = dir / "zrk_data.db";
     c.prepare(file);
     AreaDatabase database(file);
-    EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what;
+    const std::string failure = FailureOf(database, c.sql);
+    const std::string lead = c.message == std::string("unable to open database file")
+                                 ? "市区町村データのファイルを開けません: "
+                                 : "市区町村データを読めません: ";
+    EXPECT_EQ(failure.substr(0, lead.size() + file.string().size() + 1), lead + file.string() + "\n") << c.what;
+    EXPECT_THAT(failure, HasSubstr("zrk_data.db を戻してください")) << c.what;
+    const std::string detail = failure.substr(failure.rfind('\n') + 1);
+    EXPECT_THAT(detail, ::testing::StartsWith("詳細: ")) << c.what;
+    EXPECT_THAT(detail, HasSubstr(c.message)) << c.what;
     EXPECT_THAT(FailureOf(database, c.sql), HasSubstr(c.message)) << c.what << ", issued again";
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "areas/area_database.h"
@@ -101,6 +103,60 @@ TEST_F(CliFixture, MissingDatabaseIsAnError) {
   EXPECT_EQ(Run({"--list-areas"}), 5);
   EXPECT_NE(err.str().find("zrk_data.db"), std::string::npos);
 }
+
+// A run that cannot start leaves the earlier list, its journal and the
+// folder as they were, however it was to start, and says in Japanese what is
+// wrong with the area database, the engine's text last.
+struct UnstartableRunCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& database)> spoil;
+  const char* message;  // how the error begins
+};
+
+void PrintTo(const UnstartableRunCase& c, std::ostream* os) { *os << c.name; }
+
+class CliUnstartableRunTest : public CliFixture, public ::testing::WithParamInterface<UnstartableRunCase> {};
+
+TEST_P(CliUnstartableRunTest, LeavesTheEarlierListAsItWas) {
+  GetParam().spoil(folder / "db" / "zrk_data.db");
+  const std::string path = OutputPath();
+  for (const char* start : {"--restart", "--continue", ""}) {
+    SCOPED_TRACE(start);
+    testing::WriteFileBytes(path, "rows of the earlier run");
+    if (*start != '\0') testing::WriteFileBytes(path + ".resume", "journal of the earlier run");
+    err.str("");
+    std::vector<const char*> command = {"--out", path.c_str(), "--prefectures", "13", "--site", "127.0.0.1:1"};
+    if (*start != '\0') command.push_back(start);
+    EXPECT_EQ(Run(command), kExitFailure);
+    EXPECT_EQ(err.str().rfind(std::string("エラー: ") + GetParam().message, 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("\n詳細: "), std::string::npos) << err.str();
+    EXPECT_EQ(ReadFileBytes(path), "rows of the earlier run");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> expected = *start != '\0'
+                                                  ? std::vector<std::string>{"db", "out.csv", "out.csv.resume"}
+                                                  : std::vector<std::string>{"db", "out.csv"};
+    EXPECT_EQ(files, expected);
+    if (*start != '\0') EXPECT_EQ(ReadFileBytes(path + ".resume"), "journal of the earlier run");
+    std::filesystem::remove(path + ".resume");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUnstartableRunTest,
+                         ::testing::Values(UnstartableRunCase{"MissingDatabase",
+                                                              [](const std::filesystem::path& database) {
+                                                                std::filesystem::remove(database);
+                                                              },
+                                                              "市区町村データのファイルを開けません: "},
+                                           UnstartableRunCase{"DatabaseWithoutItsCityTable",
+                                                              [](const std::filesystem::path& database) {
+                                                                AreaDatabase(database).Command("DROP TABLE T01_CITY");
+                                                              },
+                                                              "市区町村データを読めません: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliFixture, CrawlsTheLoopbackSiteOverHttpsIntoTheGoldenFile) {
   LoopbackSite site;
@@ -508,9 +564,11 @@ TEST_F(CliRefreshFixture, RefreshAreasWithADatabaseFailureEndsWithCode5) {
   EXPECT_EQ(Refresh(), 5);
 
   EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
-  EXPECT_NE(err.str().find("市区町村データを更新できませんでした (長野県): undone\n市区町村データは更新前のままです。"),
+  EXPECT_NE(err.str().find("市区町村データを更新できませんでした (長野県): 市区町村データに書き込めません: " +
+                           (folder / "db" / "zrk_data.db").string() + "\n"),
             std::string::npos)
       << err.str();
+  EXPECT_NE(err.str().find("\n詳細: undone\n市区町村データは更新前のままです。"), std::string::npos) << err.str();
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 }
