@@ -89,15 +89,21 @@ std::int64_t JournalTime(std::chrono::system_clock::time_point time) {
   return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
-std::chrono::system_clock::duration JournalAge(const ResumeJournal& journal, const std::filesystem::path& csvFile,
-                                               const Clock& clock) {
-  const auto now = clock.WallNow();
-  if (journal.started) return now - std::chrono::system_clock::time_point(std::chrono::seconds(*journal.started));
+std::optional<std::chrono::system_clock::time_point> JournalStart(const ResumeJournal& journal,
+                                                                  const std::filesystem::path& csvFile,
+                                                                  const Clock& clock) {
+  if (journal.started) return std::chrono::system_clock::time_point(std::chrono::seconds(*journal.started));
   std::error_code error;
   const auto written = std::filesystem::last_write_time(ResumeJournalPath(csvFile), error);
-  if (error) return std::chrono::system_clock::duration::max();
-  return std::chrono::duration_cast<std::chrono::system_clock::duration>(std::filesystem::file_time_type::clock::now() -
-                                                                         written);
+  if (error) return std::nullopt;
+  const auto sinceWritten = std::filesystem::file_time_type::clock::now() - written;
+  return clock.WallNow() - std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceWritten);
+}
+
+std::chrono::system_clock::duration JournalAge(const ResumeJournal& journal, const std::filesystem::path& csvFile,
+                                               const Clock& clock) {
+  const auto start = JournalStart(journal, csvFile, clock);
+  return start ? clock.WallNow() - *start : std::chrono::system_clock::duration::max();
 }
 
 ResumeJournal JournalOfSelection(const RunInputs& inputs) {

@@ -26,9 +26,16 @@ void RemoveResumeJournal(const std::filesystem::path& csvFile);
 // A time of day as a journal records it (ResumeJournal::started).
 std::int64_t JournalTime(std::chrono::system_clock::time_point time);
 
-// How long ago the run of the journal started, by the clock's time of day;
-// for a journal of an earlier version, which lacks its start, how long ago
-// the journal was last written.
+// When the run of the journal started, as the clock tells the time of day:
+// its start as recorded, or, for a journal of an earlier version that lacks
+// it, the oldest time the journal proves (when its file was last written);
+// nothing when that cannot be read either.
+std::optional<std::chrono::system_clock::time_point> JournalStart(const ResumeJournal& journal,
+                                                                  const std::filesystem::path& csvFile,
+                                                                  const Clock& clock);
+
+// How long ago the run of the journal started (JournalStart); the longest
+// duration when that is not known.
 std::chrono::system_clock::duration JournalAge(const ResumeJournal& journal, const std::filesystem::path& csvFile,
                                                const Clock& clock);
 

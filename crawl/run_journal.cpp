@@ -23,6 +23,11 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
     return;
   }
   journal_ = *run.inputs.resumeFrom;
+  // A journal of an earlier version gets the start it proves, before this
+  // run writes the journal anew, so that it ages from then on.
+  if (!journal_.started) {
+    if (const auto start = JournalStart(journal_, path, run.clock)) journal_.started = JournalTime(*start);
+  }
   if (const std::string change = CsvChangeSince(journal_, path, digest_); !change.empty()) {
     throw std::runtime_error(change);
   }
