@@ -248,6 +248,34 @@ TEST_F(CliResumeFixture, AFinishedRunWithHolesIsResumedForADayFromItsStart) {
   EXPECT_TRUE(ReadFileBytes(output) == unbroken);
 }
 
+// A journal of an earlier version, without the time its run started, is
+// aged by when its file was last written, and keeps that start once a resume
+// writes it anew: a day after, the run starts over instead of resuming on.
+TEST_F(CliResumeFixture, AJournalWithoutItsStartAgesFromWhenItWasWritten) {
+  site.Serve("GET", kFacilityOf13103, {SiteAnswer{.status = 404}});
+  ASSERT_EQ(Run(output, Selection()), kExitIncomplete) << err.str();
+  std::string journal = Journal();
+  const std::size_t started = journal.find("Started=");
+  ASSERT_NE(started, std::string::npos) << journal;
+  journal.erase(started, journal.find('\n', started) + 1 - started);
+  WriteFileBytes(ResumeJournalPath(output), journal);
+  std::filesystem::last_write_time(ResumeJournalPath(output),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(20));
+
+  EXPECT_EQ(Run(output, Selection({"--continue"})), kExitIncomplete) << err.str();
+  EXPECT_EQ(err.str().find("最初から取得します"), std::string::npos) << err.str();
+  const std::optional<ResumeJournal> resumed = LoadResumeJournal(output);
+  ASSERT_TRUE(resumed && resumed->started) << Journal();
+  const auto sinceStart =
+      clock.WallNow() - std::chrono::system_clock::time_point(std::chrono::seconds(*resumed->started));
+  EXPECT_GE(sinceStart, std::chrono::hours(20));
+  EXPECT_LT(sinceStart, std::chrono::hours(21));
+
+  clock.SleepFor(std::chrono::hours(5));
+  EXPECT_EQ(Run(output, Selection({"--continue"})), kExitIncomplete) << err.str();
+  EXPECT_NE(err.str().find("最初から取得します"), std::string::npos) << err.str();
+}
+
 // The end of a run with holes says what the file holds in their place: a
 // facility's row with its page URL only, and no rows of a town whose search
 // failed (中央区 is searched without the fixture's own answer).
