@@ -1,7 +1,13 @@
 #include "main/cli/cli_options.h"
 
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <CLI/CLI.hpp>
 
+#include "areas/prefectures.h"
 #include "net/policy.h"
 
 namespace kazerune {
@@ -19,6 +25,33 @@ constexpr const char* kFooter =
     "            7 取得できなかった事業所がある (--resume でその事業所だけを取得し直せます)\n"
     "失敗したリクエストは最後の要約に原因ごとの数を示し、最後の失敗の原因 (名前解決、接続拒否、証明書、\n"
     "タイムアウト、サーバーエラーなど) とホストを表示します。";
+
+// One number of --prefectures; a text that is not one is the parser's
+// mistake.
+int PrefectureNumber(const std::string& text) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw CLI::ConversionError(text, "--prefectures");
+  }
+  return number;
+}
+
+// The prefectures of --prefectures, in the order given: numbers, ranges
+// ("1-47") and "all", every prefecture.
+std::vector<int> ReadPrefectures(const std::vector<std::string>& items) {
+  std::vector<int> numbers;
+  for (const std::string& item : items) {
+    const std::size_t dash = item.find('-', 1);
+    const int first = item == "all" ? 1 : PrefectureNumber(item.substr(0, dash));
+    const int last = item == "all"               ? kPrefectureCount
+                     : dash == std::string::npos ? first
+                                                 : PrefectureNumber(item.substr(dash + 1));
+    if (last < first) throw CLI::ConversionError(item, "--prefectures");
+    for (int number = first; number <= last; ++number) numbers.push_back(number);
+  }
+  return numbers;
+}
 
 // A message when --town does not fit; empty when it fits.
 std::string CheckTown(const CliOptions& options, bool checkSite, bool townGiven) {
@@ -43,7 +76,7 @@ std::string OutageAndContinueNote() {
          "(取得を始めてから、新着情報の途中の記録は " +
          std::to_string(policy::kNewInfoJournalMaxAge.count()) +
          " 時間まで、取得できなかった事業所だけが残った記録は " + std::to_string(policy::kHolesJournalMaxAge.count()) +
-         " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を FILE.holes.txt に残します)。";
+         " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を\nNAME.holes.txt (FILE が NAME.csv のとき) に残します)。";
 }
 
 // The options of --update that do not fit, as a message; empty when they fit.
@@ -131,7 +164,10 @@ std::variant<CliOptions, CliExit> ParseCliOptions(int argc, const char* const* a
   app.add_flag("--restart", options.restart, "FILE に中断した取得の記録があっても最初から取得し直す");
   app.add_flag("--continue", options.carryOn,
                "定期実行向け: FILE に同じ条件の中断した取得の記録があれば再開し、なければ最初から取得する");
-  app.add_option("--prefectures", options.prefectures, "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)")
+  app.add_option_function<std::vector<std::string>>(
+         "--prefectures",
+         [&options](const std::vector<std::string>& items) { options.prefectures = ReadPrefectures(items); },
+         "都道府県の番号 (1〜47) をカンマ区切りで (例: 1,13)。範囲 (例: 1-47) も、全国は all でも")
       ->delimiter(',')
       ->type_name("N");
   app.add_option("--prefecture", options.prefecture, "一つの都道府県の番号 (--cities と一緒に)")->type_name("N");

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParserMistakeCase{"NotANumber",
                           {"--out", "x.csv", "--prefectures", "1,x"},
                           "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"PrefectureRangeBackwards",
+                          {"--out", "x.csv", "--prefectures", "13-1"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
+        ParserMistakeCase{"PrefectureRangeWithoutEnd",
+                          {"--out", "x.csv", "--prefectures", "1-"},
+                          "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
         ParserMistakeCase{"PauseNotANumber",
                           {"--check-site", "--pause-ms", "abc"},
                           "指定の値を読み取れません (数を指定するところに数でないものがあるなど)。"},
@@ -108,6 +114,21 @@ TEST(CliOptionsTest, ReadsARunInAllPrefecturesMode) {
   EXPECT_EQ(options.site, "127.0.0.1:8443");
   EXPECT_EQ(options.pauseMs, 0);
   EXPECT_FALSE(options.httpSite);
+}
+
+// A national run is named without listing 47 numbers: a range, or "all".
+TEST(CliOptionsTest, ReadsPrefectureRangesAndAll) {
+  std::vector<int> every;
+  for (int number = 1; number <= 47; ++number) every.push_back(number);
+  const struct {
+    const char* given;
+    std::vector<int> prefectures;
+  } cases[] = {{"all", every}, {"1-47", every}, {"1-3,13", {1, 2, 3, 13}}, {"13,14-14", {13, 14}}};
+  for (const auto& c : cases) {
+    const auto result = Parse({"--out", "x.csv", "--prefectures", c.given});
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(result)) << c.given << ": " << std::get<CliExit>(result).text;
+    EXPECT_EQ(std::get<CliOptions>(result).prefectures, c.prefectures) << c.given;
+  }
 }
 
 TEST(CliOptionsTest, ResumeNeedsNoSelection) {
@@ -186,6 +207,9 @@ TEST(CliOptionsTest, HelpIsJapaneseWithEnglishOptionNames) {
   EXPECT_NE(help.text.find("--xlsx FILE "), std::string::npos);
   EXPECT_NE(help.text.find("一日がかりの取得を始める前に --check-site を実行し"), std::string::npos);
   EXPECT_NE(help.text.find("6 公表サイトのページを読み取れない"), std::string::npos);
+  // The holes list of FILE NAME.csv is NAME.holes.txt, not FILE.holes.txt.
+  EXPECT_NE(help.text.find("NAME.holes.txt (FILE が NAME.csv のとき)"), std::string::npos);
+  EXPECT_EQ(help.text.find("FILE.holes.txt"), std::string::npos);
 }
 
 // The version the window's バージョン情報 shows too.
