@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that the messages docs/guide-ja.md quotes are the program's own, so
-# that the guide says what the user sees. Prints every quote it cannot find
+# Checks that the messages docs/guide-ja.md quotes, its menu paths and its
+# options are the program's own, so that the guide says what the user sees. Prints every quote it cannot find
 # as guide-ja.md:LINE: 「…」 and exits 1 if any.
 #
 # What is checked, outside fenced code blocks (those show the program's
@@ -21,6 +21,14 @@
 # SQLite's, or an example with its values) is listed, one a line as it
 # stands, in docs/guide-quotes-allowed.txt; lines starting with # are
 # comments there.
+#
+# The menus and the options are held against the program as well: every
+# menu path 「メニュー(K)」→「項目(K)...」 and every row of the menu table
+# (| メニュー(K) | 項目(K)... |) must name a menu of the window and an item of
+# that menu, with their access keys, as main/window/main_window_menu.cpp makes
+# them; every option --name the guide shows, in the text or in its examples,
+# must be one that kazerune-cli takes (main/cli/cli_options.cpp), or another
+# program's, listed in docs/guide-quotes-allowed.txt.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -109,7 +117,46 @@ def quotes(line):
             found.append(span)
     return found
 
+def menus_of_the_window():
+    """{menu: {item, ...}} as the window's menu bar makes them, "(&F)" read as "(F)"."""
+    with open("main/window/main_window_menu.cpp", encoding="utf-8") as f:
+        code = f.read()
+    names, menus = {}, {}
+    for variable, title in re.findall(r'QMenu\* (\w+) = menuBar->addMenu\(QStringLiteral\("([^"]*)"\)\)', code):
+        names[variable] = title.replace("&", "")
+        menus[names[variable]] = set()
+    for variable, text in re.findall(r'item\((\w+), "([^"]*)"', code) + re.findall(
+            r'(\w+)->addAction\(QStringLiteral\("([^"]*)"\)\)', code):
+        if variable in names:
+            menus[names[variable]].add(text.replace("&", ""))
+    return menus
+
+def options_of_the_program():
+    with open("main/cli/cli_options.cpp", encoding="utf-8") as f:
+        code = f.read()
+    return set(re.findall(r'(?<![\w-])(--[a-z][a-z-]*)', " ".join(literals(code))))
+
+menus = menus_of_the_window()
+options = options_of_the_program()
+menu_path = re.compile(r"「([^「」]*)」→「([^「」]*)」")
+menu_row = re.compile(r"^\| ([^|]*\([A-Z]\)) \| ([^|]*\([A-Z]\)(?:\.\.\.)?) \|")
+option_name = re.compile(r"(?<![\w-])(--[a-z][a-z-]*)")
+
 unmatched = 0
+with open(guide, encoding="utf-8") as f:
+    for number, line in enumerate(f, 1):
+        for menu, item in menu_path.findall(line) + menu_row.findall(line):
+            if menu in menus and item not in menus[menu]:
+                print(f"{guide}:{number}: 「{menu}」→「{item}」 is no item of that menu", flush=True)
+                unmatched += 1
+            elif menu not in menus and re.search(r"\([A-Z]\)$", menu):
+                print(f"{guide}:{number}: 「{menu}」 is no menu of the window", flush=True)
+                unmatched += 1
+        for option in option_name.findall(line):
+            if option not in options and option not in allowed:
+                print(f"{guide}:{number}: {option} is no option of kazerune-cli", flush=True)
+                unmatched += 1
+
 fenced = False
 with open(guide, encoding="utf-8") as f:
     for number, line in enumerate(f, 1):
@@ -126,7 +173,7 @@ with open(guide, encoding="utf-8") as f:
             print(f"{guide}:{number}: 「{quote}」", flush=True)
             unmatched += 1
 if unmatched:
-    print(f"check-guide-quotes: {unmatched} quotes of the guide are not in the program's sources; "
+    print(f"check-guide-quotes: {unmatched} quotes, menu paths or options of the guide are not the program's; "
           f"mend the guide, or list a text of Windows, Excel, Qt or SQLite, or an example with its values, in {allowed_file}", file=sys.stderr)
     sys.exit(1)
 print("check-guide-quotes: every message the guide quotes is the program's own")
