@@ -27,10 +27,17 @@ UpdateSelection SelectionOfOptions(const CliOptions& options) {
   return selection;
 }
 
+// The selection of an update, and what is still to be written of it.
+struct ChosenSelection {
+  UpdateSelection selection;
+  bool first = false;        // taken from the options: nothing was remembered
+  bool keepChanged = false;  // --keep changed the number of copies kept
+};
+
 // The selection of the update: the one remembered beside the master (which
 // the options, where given, must agree with), or for a first update the
-// options'. The second is whether it is still to be written.
-std::pair<UpdateSelection, bool> SelectionToUse(const CliOptions& options, const UpdateFiles& files) {
+// options'.
+ChosenSelection SelectionToUse(const CliOptions& options, const UpdateFiles& files) {
   const UpdateSelection given = SelectionOfOptions(options);
   std::optional<UpdateSelection> remembered;
   try {
@@ -44,9 +51,9 @@ std::pair<UpdateSelection, bool> SelectionToUse(const CliOptions& options, const
                           ")。\n最初の --update には --prefectures (または --prefecture と --cities) と、必要なら "
                           "--services を指定してください。");
     }
-    UpdateSelection chosen = given;
-    if (options.keep) chosen.keptCopies = *options.keep;
-    return {chosen, true};
+    ChosenSelection chosen{.selection = given, .first = true};
+    if (options.keep) chosen.selection.keptCopies = *options.keep;
+    return chosen;
   }
   if (given.SelectsAreas() && !given.SameFacilities(*remembered)) {
     throw UpdateRefused("指定した条件がこの一覧の更新の条件 (" + Utf8Path(files.selection) + ": " +
@@ -54,9 +61,10 @@ std::pair<UpdateSelection, bool> SelectionToUse(const CliOptions& options, const
                         ") と違います。\n条件を省くと記録の条件で更新します。条件を変えるにはそのファイルを削除してく"
                         "ださい。");
   }
-  const bool keepChanged = options.keep && *options.keep != remembered->keptCopies;
-  if (options.keep) remembered->keptCopies = *options.keep;
-  return {*remembered, keepChanged};
+  ChosenSelection chosen{.selection = *remembered};
+  chosen.keepChanged = options.keep && *options.keep != remembered->keptCopies;
+  if (options.keep) chosen.selection.keptCopies = *options.keep;
+  return chosen;
 }
 
 // The kind of the update: a full run when asked for, when there is no
@@ -94,6 +102,20 @@ CliOptions RunOptions(const CliOptions& options, const UpdateFiles& files, Updat
   return run;
 }
 
+// Writes what is new of the selection beside the master, and says so.
+void Remember(const ChosenSelection& chosen, const UpdateFiles& files, std::ostream& err) {
+  if (!chosen.first && !chosen.keepChanged) return;
+  WriteUpdateSelection(files.selection, chosen.selection);
+  if (chosen.first) {
+    err << "この一覧の更新の条件を記録しました (" << Utf8Path(files.selection)
+        << "): " << SelectionText(chosen.selection) << "\n次からは --update " << Utf8Path(files.master)
+        << " だけで同じ条件で更新します。\n";
+  } else {
+    err << "履歴に残す前の一覧の数を記録しました (" << Utf8Path(files.selection) << "): " << chosen.selection.keptCopies
+        << "\n";
+  }
+}
+
 int TakeIn(const UpdateFiles& files, UpdateKind kind, const UpdateSelection& selection,
            const CliEnvironment& environment) {
   try {
@@ -116,7 +138,8 @@ int Update(const CliOptions& options, const CliEnvironment& environment, const C
   } catch (const OutputBusy&) {
     throw UpdateRefused("この一覧は別の更新が実行中です: " + Utf8Path(files.master));
   }
-  auto [selection, toWrite] = SelectionToUse(options, files);
+  const ChosenSelection chosen = SelectionToUse(options, files);
+  const UpdateSelection& selection = chosen.selection;
   if (const std::optional<UpdateKind> waiting = WaitingReadyRun(files)) {
     environment.err << "前回の更新で取得を終えた一覧を反映します: " << Utf8Path(files.Ready(*waiting)) << "\n";
     return TakeIn(files, *waiting, selection, environment);
@@ -124,12 +147,7 @@ int Update(const CliOptions& options, const CliEnvironment& environment, const C
   const UpdateKind kind = ChosenKind(options, selection, files, environment.err);
   const int code = crawl(RunOptions(options, files, kind, selection));
   if (code == kExitBadArguments) return code;
-  if (toWrite) {
-    WriteUpdateSelection(files.selection, selection);
-    environment.err << "この一覧の更新の条件を記録しました (" << Utf8Path(files.selection)
-                    << "): " << SelectionText(selection) << "\n次からは --update " << Utf8Path(files.master)
-                    << " だけで同じ条件で更新します。\n";
-  }
+  Remember(chosen, files, environment.err);
   const bool complete = code == kExitRowsWritten || (code == kExitNoFacility && kind == UpdateKind::NewInfo);
   if (!complete) {
     environment.err << "一覧 (" << Utf8Path(files.master) << ") は変えていません。\n";

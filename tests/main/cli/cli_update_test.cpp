@@ -198,6 +198,10 @@ TEST_F(UpdateFixture, ThreeWeeksChangeTheMasterOnlyWithCompleteRuns) {
   ASSERT_EQ(UpdateWeek({.offices = third.offices, .telephone = third.telephone}, {"--keep", "1"}), kExitRowsWritten)
       << err.str();
   EXPECT_NE(err.str().find("新規: 0  廃止: 0  変更: 1  未取得: 0"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("履歴に残す前の一覧の数を記録しました (" + Utf8Path(files.selection) + "): 1\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("この一覧の更新の条件を記録しました"), std::string::npos) << err.str();
   ASSERT_EQ(MasterRows().size(), 2u);
   EXPECT_TRUE(RowOf(MasterRows()[0], "1310300015"));
   EXPECT_TRUE(RowOf(MasterRows()[1], "1310100011", "03-3251-0000"));
