@@ -2,8 +2,8 @@
 // docs/guide-ja.md rendered by cmark-gfm with its tables, Japanese lines
 // joined without the space a line break would become, its headings given the
 // anchors that its table of contents links to, and its pictures embedded as
-// data: URIs. Fails when a link inside the page has no heading, a picture is
-// missing or a table is left as text.
+// data: URIs with their captions shown; long code lines wrap. Fails when a link inside the page has no heading, a
+// picture is missing or a table is left as text.
 //
 // make_guide_html GUIDE.md OUTPUT.html
 
@@ -31,8 +31,10 @@ constexpr const char* kStyle =
     "h1,h2{border-bottom:1px solid #ccc;padding-bottom:.2em}"
     "table{border-collapse:collapse;margin:1em 0}th,td{border:1px solid #bbb;padding:.3em .6em;vertical-align:top}"
     "th{background:#f0f0f0}code{background:#f4f4f4;padding:0 .2em}"
-    "pre{background:#f4f4f4;padding:.8em;overflow-x:auto}pre code{padding:0}"
-    "img{max-width:100%;border:1px solid #ddd}blockquote{border-left:4px solid #ccc;margin-left:0;padding-left:1em}";
+    "th:first-child,td:first-child{min-width:6em}"
+    "pre{background:#f4f4f4;padding:.8em;white-space:pre-wrap;overflow-wrap:anywhere}pre code{padding:0}"
+    "img{max-width:100%;border:1px solid #ddd}figure{margin:1em 0}figcaption{color:#555;font-size:.9em}"
+    "blockquote{border-left:4px solid #ccc;margin-left:0;padding-left:1em}";
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -228,6 +230,13 @@ void CheckLinks(const std::string& html, const std::set<std::string>& anchors) {
   }
 }
 
+// A picture alone in its paragraph becomes a figure whose caption, under
+// it, is its alternative text.
+void AddCaptions(std::string& html) {
+  static const std::regex picture("<p><img src=\"([^\"]*)\" alt=\"([^\"]*)\" /></p>");
+  html = std::regex_replace(html, picture, "<figure><img src=\"$1\" alt=\"$2\" /><figcaption>$2</figcaption></figure>");
+}
+
 // The pictures as data: URIs.
 void EmbedPictures(std::string& html, const std::filesystem::path& folder) {
   static const std::regex picture("src=\"([^\"]+\\.png)\"");
@@ -261,6 +270,7 @@ int main(int argc, char** argv) {
     std::string body = RenderMarkdown(markdown);
     const std::set<std::string> anchors = AddHeadingIds(body);
     CheckLinks(body, anchors);
+    AddCaptions(body);
     EmbedPictures(body, guide.parent_path());
     std::ofstream out(argv[2], std::ios::binary);
     out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << Title(markdown)

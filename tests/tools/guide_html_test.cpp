@@ -17,10 +17,12 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Makes the page of the Markdown; its exit code, and the page in `html`.
+// Makes the page of the Markdown, with a picture picture.png beside it; its
+// exit code, and the page in `html`.
 int MakeGuideHtml(const std::string& markdown, std::string& html) {
   TempDir dir;
   WriteFileBytes(dir / "guide.md", markdown);
+  WriteFileBytes(dir / "picture.png", "png");
   const std::string command = "'" KAZERUNE_MAKE_GUIDE_HTML "' '" + (dir / "guide.md").string() + "' '" +
                               (dir / "guide.html").string() + "' 2>/dev/null";
   const int status = std::system(command.c_str());
@@ -68,6 +70,30 @@ TEST(GuideHtmlTest, TableIsATable) {
 TEST(GuideHtmlTest, TableLeftAsTextFailsTheBuild) {
   std::string html;
   EXPECT_NE(MakeGuideHtml("| 項目 | 意味 |\n| AreaSel= | 左上の欄 |\n", html), 0);
+}
+
+// A picture shows its caption under it, its alternative text; a picture
+// inside a sentence stays as it is.
+TEST(GuideHtmlTest, PictureShowsItsCaption) {
+  std::string html;
+  ASSERT_EQ(MakeGuideHtml("![起動した画面](picture.png)\n\n文の中の ![印](picture.png) です。\n", html), 0);
+  EXPECT_NE(html.find("<figure><img src=\"data:image/png;base64,cG5n\" alt=\"起動した画面\" />"
+                      "<figcaption>起動した画面</figcaption></figure>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p>文の中の <img src=\"data:image/png;base64,cG5n\" alt=\"印\" /> です。</p>"),
+            std::string::npos)
+      << html;
+}
+
+// A long code line wraps in the page instead of running past its right edge.
+TEST(GuideHtmlTest, CodeLinesWrap) {
+  std::string html;
+  ASSERT_EQ(
+      MakeGuideHtml("```\nkazerune-cli --prefectures 13,14 --new-info --out C:\\Kazerune\\list\\new.csv\n```\n", html),
+      0);
+  EXPECT_NE(html.find("pre{background:#f4f4f4;padding:.8em;white-space:pre-wrap;overflow-wrap:anywhere}"),
+            std::string::npos);
 }
 
 }  // namespace
