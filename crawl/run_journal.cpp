@@ -34,6 +34,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   csv.OpenAt(path, journal_.length);
   run.flags.rowCount = static_cast<int>(journal_.rows);
   run.flags.rowWritten = journal_.rows > 0;
+  run.flags.formulaValues = static_cast<int>(journal_.formulaValues.value_or(0));
 }
 
 std::size_t RunJournal::Start(const std::vector<RunUnit>& units) {
@@ -66,7 +67,7 @@ void RunJournal::HolesPatched(std::vector<JournalHole> left, const std::filesyst
   journal_.done = finished_;
   journal_.length = length;
   journal_.sha256 = digest.Hex();
-  journal_.rows = static_cast<std::uint64_t>(run_.flags.rowCount);
+  RecordCounts();
   WriteFileAtomically(ResumeJournalPath(path), ResumeJournalText(journal_));
 }
 
@@ -82,8 +83,13 @@ void RunJournal::Save() {
   }
   journal_.length = csv.Length();
   journal_.sha256 = digest_.Hex();
-  journal_.rows = static_cast<std::uint64_t>(run_.flags.rowCount);
+  RecordCounts();
   WriteFileAtomically(ResumeJournalPath(csv.Path()), ResumeJournalText(journal_));
+}
+
+void RunJournal::RecordCounts() {
+  journal_.rows = static_cast<std::uint64_t>(run_.flags.rowCount);
+  journal_.formulaValues = static_cast<std::uint64_t>(run_.flags.formulaValues);
 }
 
 }  // namespace kazerune

@@ -49,6 +49,8 @@ class RunJournal {
 
  private:
   void Save();
+  // The rows and the values Excel would calculate, as the run counts them.
+  void RecordCounts();
 
   RunContext& run_;
   ResumeJournal journal_;

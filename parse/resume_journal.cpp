@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, kScalarCount> kScalarKeys = {"Version", "
 constexpr std::string_view kAreaKey = "Area";
 constexpr std::string_view kUnitKey = "Unit";
 constexpr std::string_view kHoleKey = "Hole";
-constexpr std::string_view kStartedKey = "Started";  // may be missing
+// The keys that a journal of an earlier version lacks, one value each.
+enum Optional { kStarted, kFormulaValues, kOptionalCount };
+constexpr std::array<std::string_view, kOptionalCount> kOptionalKeys = {"Started", "FormulaValues"};
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -103,8 +105,15 @@ std::string Joined(const std::vector<std::string>& codes) {
 struct KeyedLines {
   std::array<std::optional<std::string>, kScalarCount> scalars;
   std::vector<std::string> areas, units, holes;
-  std::optional<std::string> started;
+  std::array<std::optional<std::string>, kOptionalCount> optionals;
 };
+
+// Takes the value of a key that holds one value: false when the key came before.
+bool TakeOnce(std::optional<std::string>& place, std::string&& value) {
+  if (place) return false;
+  place = std::move(value);
+  return true;
+}
 
 bool TakeLine(std::string_view line, KeyedLines& keyed) {
   const std::size_t equals = line.find('=');
@@ -124,16 +133,11 @@ bool TakeLine(std::string_view line, KeyedLines& keyed) {
     keyed.holes.push_back(std::move(*value));
     return true;
   }
-  if (key == kStartedKey) {
-    if (keyed.started) return false;
-    keyed.started = std::move(*value);
-    return true;
+  for (std::size_t index = 0; index < kOptionalCount; ++index) {
+    if (key == kOptionalKeys[index]) return TakeOnce(keyed.optionals[index], std::move(*value));
   }
   for (std::size_t index = 0; index < kScalarCount; ++index) {
-    if (key != kScalarKeys[index]) continue;
-    if (keyed.scalars[index]) return false;
-    keyed.scalars[index] = std::move(*value);
-    return true;
+    if (key == kScalarKeys[index]) return TakeOnce(keyed.scalars[index], std::move(*value));
   }
   return false;
 }
@@ -211,8 +215,11 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
   const std::string& newInfo = *values[kNewInfo];
   auto holes = HolesOf(keyed);
   auto units = UnitsOf(keyed, *values[kNewInfo] == "1");
-  const auto started = keyed.started ? Decimal<std::int64_t>(*keyed.started) : std::nullopt;
-  if (keyed.started && !started) return std::nullopt;
+  const auto& optionals = keyed.optionals;
+  const auto started = optionals[kStarted] ? Decimal<std::int64_t>(*optionals[kStarted]) : std::nullopt;
+  const auto formulaValues =
+      optionals[kFormulaValues] ? Decimal<std::uint64_t>(*optionals[kFormulaValues]) : std::nullopt;
+  if ((optionals[kStarted] && !started) || (optionals[kFormulaValues] && !formulaValues)) return std::nullopt;
   if (!holes || !units || version != kResumeJournalVersion || !areaMode || !services || !done || !rows || !length ||
       (newInfo != "0" && newInfo != "1") || *done > keyed.units.size() || !IsSha256(*values[kSha256])) {
     return std::nullopt;
@@ -227,7 +234,8 @@ std::optional<ResumeJournal> JournalOf(const KeyedLines& keyed) {
                        .length = *length,
                        .sha256 = *values[kSha256],
                        .holes = std::move(*holes),
-                       .started = started};
+                       .started = started,
+                       .formulaValues = formulaValues};
 }
 
 }  // namespace
@@ -243,7 +251,8 @@ std::string ResumeJournalText(const ResumeJournal& journal) {
   for (const std::string& area : journal.areas) line(kAreaKey, area);
   line(kScalarKeys[kServices], Joined(journal.services));
   for (const RunUnit& unit : journal.units) line(kUnitKey, RunUnitLine(unit));
-  if (journal.started) line(kStartedKey, std::to_string(*journal.started));
+  if (journal.started) line(kOptionalKeys[kStarted], std::to_string(*journal.started));
+  if (journal.formulaValues) line(kOptionalKeys[kFormulaValues], std::to_string(*journal.formulaValues));
   line(kScalarKeys[kDone], std::to_string(journal.done));
   line(kScalarKeys[kRows], std::to_string(journal.rows));
   for (const JournalHole& hole : journal.holes) line(kHoleKey, HoleText(hole));

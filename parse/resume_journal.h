@@ -48,6 +48,9 @@ struct ResumeJournal {
   // When the run started from its first unit, in seconds since 1970-01-01
   // UTC; none in a journal of an earlier version. A resume keeps it.
   std::optional<std::int64_t> started{};
+  // The values in the file's first `length` bytes that Excel would calculate
+  // (IsFormulaValue); none in a journal of an earlier version.
+  std::optional<std::uint64_t> formulaValues{};
 
   bool operator==(const ResumeJournal&) const = default;
 };
@@ -55,7 +58,8 @@ struct ResumeJournal {
 // The journal as text: a comment, the section [Resume] and one "key=value"
 // line per value, UTF-8, with LF line ends; repeated keys ("Area", "Unit")
 // keep their order; a unit is "Unit=code,caption"; a hole is "Hole=unit,row,cause,date,url"; the start is
-// "Started=" (a key that a journal of an earlier version lacks). In values '%' and control characters are written as
+// "Started=" and the values Excel would calculate "FormulaValues=" (keys that
+// a journal of an earlier version lacks). In values '%' and control characters are written as
 // "%XX". The checksum comes last, so a text cut short anywhere before its end
 // is not taken for a journal.
 std::string ResumeJournalText(const ResumeJournal& journal);

@@ -17,14 +17,15 @@ ResumeJournal SampleJournal() {
                        .rows = 5,
                        .length = 4321,
                        .sha256 = std::string(64, 'a'),
-                       .started = 1'797'000'000};
+                       .started = 1'797'000'000,
+                       .formulaValues = 3};
 }
 
 TEST(ResumeJournalTest, TextIsReadableAndReadsBackTheSame) {
   const std::string text = ResumeJournalText(SampleJournal());
-  for (const char* line :
-       {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
-        "\nUnit=13101,東京都千代田区\n", "\nStarted=1797000000\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
+  for (const char* line : {"\n[Resume]\nVersion=1\n", "\nArea=千代田区\nArea=港区\n", "\nServices=22,33,46\n",
+                           "\nUnit=13101,東京都千代田区\n",
+                           "\nStarted=1797000000\nFormulaValues=3\nDone=2\nRows=5\nLength=4321\nSHA256=aaaa"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
@@ -62,12 +63,15 @@ TEST(ResumeJournalTest, LineEndsAndCommentsOfAnEditorAreAccepted) {
   EXPECT_EQ(ReadResumeJournal(text), SampleJournal());
 }
 
-// A journal of the earlier version, without its start, is still read.
+// A journal of the earlier version, without its start and its count of the
+// values Excel would calculate, is still read.
 TEST(ResumeJournalTest, AJournalWithoutItsStartIsRead) {
   ResumeJournal journal = SampleJournal();
   std::string text = ResumeJournalText(journal);
-  text.erase(text.find("Started=1797000000\n"), std::string("Started=1797000000\n").size());
+  const std::string lines = "Started=1797000000\nFormulaValues=3\n";
+  text.erase(text.find(lines), lines.size());
   journal.started.reset();
+  journal.formulaValues.reset();
   EXPECT_EQ(ReadResumeJournal(text), journal);
 }
 
@@ -104,6 +108,8 @@ TEST(ResumeJournalTest, TextsOutOfFormAreRefused) {
       {"a raw control character", replaced("Area=港区", "Area=港\t区")},
       {"a start that is no number", replaced("Started=1797000000", "Started=yesterday")},
       {"a start repeated", good + "Started=1797000000\n"},
+      {"a count that is no number", replaced("FormulaValues=3", "FormulaValues=three")},
+      {"a count repeated", good + "FormulaValues=3\n"},
   };
   for (const auto& [name, text] : cases) EXPECT_FALSE(ReadResumeJournal(text)) << name;
 }

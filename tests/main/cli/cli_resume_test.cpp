@@ -13,6 +13,7 @@
 #include "crawl/start_over.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "parse/formula_value.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
@@ -274,6 +275,22 @@ TEST_F(CliResumeFixture, AJournalWithoutItsStartAgesFromWhenItWasWritten) {
   clock.SleepFor(std::chrono::hours(5));
   EXPECT_EQ(Run(output, Selection({"--continue"})), kExitIncomplete) << err.str();
   EXPECT_NE(err.str().find("最初から取得します"), std::string::npos) << err.str();
+}
+
+// The values Excel would calculate are counted over the whole file: those of
+// the rows written before a resume too (the fax number of 千代田区's first
+// facility here).
+TEST_F(CliResumeFixture, TheCountOfValuesExcelWouldCalculateSurvivesAResume) {
+  std::string page = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
+  page.replace(page.find("03-5280-0001"), std::string("03-5280-0001").size(), "+81-3-5280-0001");
+  site.AddGet("/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22", page);
+  site.Serve("GET", kFacilityOf13103, {SiteAnswer{.status = 404}});
+  ASSERT_EQ(Run(output, Selection()), kExitIncomplete) << err.str();
+  EXPECT_NE(err.str().find(FormulaValuesText(1)), std::string::npos) << err.str();
+
+  site.AddGet(kFacilityOf13103, ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
+  EXPECT_EQ(Run(output, {"--resume"}), 0) << err.str();
+  EXPECT_NE(err.str().find(FormulaValuesText(1)), std::string::npos) << err.str();
 }
 
 // The end of a run with holes says what the file holds in their place: a
