@@ -116,14 +116,16 @@ void CrawlBenchSite::WriteAreaDatabase(const std::filesystem::path& file) const 
 SharedPageSite::SharedPageSite(std::string host, std::vector<CrawlBenchSite::SharedPage> pages)
     : origin_("https://" + std::move(host)), pages_(std::move(pages)) {}
 
-Page SharedPageSite::Get(const std::string& url) {
+Page SharedPageSite::Get(const std::string& url, const PageTest& isThePage) {
   if (url.starts_with(origin_)) {
     const std::string_view target = std::string_view(url).substr(origin_.size());
     for (const CrawlBenchSite::SharedPage& page : pages_) {
       if (target.starts_with(page.targetPrefix)) {
         ++responses_;
         failuresInARow_ = 0;
-        return {true, PageLines::OfText(*page.body)};
+        Page answer{true, PageLines::OfText(*page.body)};
+        if (isThePage && !isThePage(answer.lines)) return NotThePageAnswer();
+        return answer;
       }
     }
   }
@@ -131,7 +133,7 @@ Page SharedPageSite::Get(const std::string& url) {
   return {};
 }
 
-Page SharedPageSite::Post(const std::string&, const std::string&) {
+Page SharedPageSite::Post(const std::string&, const std::string&, const PageTest&) {
   ++failuresInARow_;
   return {};
 }

@@ -71,8 +71,8 @@ class SharedPageSite final : public SiteAccess {
  public:
   SharedPageSite(std::string host, std::vector<CrawlBenchSite::SharedPage> pages);
 
-  Page Get(const std::string& url) override;
-  Page Post(const std::string& body, const std::string& path) override;
+  Page Get(const std::string& url, const PageTest& isThePage = {}) override;
+  Page Post(const std::string& body, const std::string& path, const PageTest& isThePage = {}) override;
   int ResponsesReceived() const override { return responses_; }
   int UnansweredInARow() const override { return failuresInARow_; }
 

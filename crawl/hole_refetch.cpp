@@ -43,20 +43,21 @@ std::string CauseOfNewFailure(const RunContext& run) {
   return LastFailureCause(run);
 }
 
-// The facility's row once both its pages arrive and identify it. The run's
-// page understanding learns of the pages as in the run itself; pages that
-// arrived but cannot be read leave the hole as it was, of their own cause.
+// The facility's row once both its pages come as themselves. The run's page
+// understanding learns of the pages as in the run itself; pages that came as
+// other pages leave the hole as it was, of their own cause.
 std::optional<std::string> RefetchFacility(RunContext& run, const JournalHole& hole) {
   const std::string link = hole.url.substr(hole.url.find('?') + 1);
   FacilityFields& fields = run.state.fields;
   const PageArrival facilityPage = ReadFacilityDetail(run.site, run.config, link, fields, run.stop.Poll());
-  if (facilityPage == PageArrival::Failed || !RunGoesOn(run) ||
-      ReadServiceDetail(run.site, run.config, link, fields, run.stop.Poll()) == PageArrival::Failed) {
-    return std::nullopt;
-  }
-  run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, fields);
-  if (!FacilityIdentified(fields)) {
-    run.state.unitHoles.push_back({hole.unit, hole.row, hole.url, hole.date, std::string(kUnreadablePageCause)});
+  if (facilityPage == PageArrival::Failed || !RunGoesOn(run)) return std::nullopt;
+  const PageArrival servicePage = ReadServiceDetail(run.site, run.config, link, fields, run.stop.Poll());
+  if (servicePage == PageArrival::Failed) return std::nullopt;
+  const bool read = FacilityPagesRead(facilityPage, servicePage);
+  run.state.understanding.FacilityRead(true, read);
+  if (!read) {
+    run.state.unitHoles.push_back(
+        {hole.unit, hole.row, hole.url, hole.date, std::string(CauseName(FailureCause::NotThePage))});
     return std::nullopt;
   }
   run.state.newInfoDate = hole.date;
@@ -213,6 +214,7 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
   std::vector<JournalHole> holes = journal.Journal().holes;
   if (holes.empty()) return ReportHoles(run, 0, holes);
   if (journal.SearchedUnits()) PauseBeforeRefetch(run);
+  run.state.refetchingHoles = true;
   CsvPatch patch;
   std::vector<JournalHole> filled, left;
   std::vector<std::size_t> counts, filledOrder, leftOrder;

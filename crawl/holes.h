@@ -23,9 +23,6 @@ void RecordUnitHole(RunContext& run);
 // the next step needs (an entry page without its token is the page's error).
 void RecordUnitHole(RunContext& run, FailureCause cause);
 
-// The cause of a hole whose pages arrived but could not be read.
-inline constexpr std::string_view kUnreadablePageCause = "読み取れないページ";
-
 // "東京都千代田区  https://…  ページのエラー": the caption of the hole's unit,
 // its page URL ("(検索できませんでした)" for a unit) and its cause, as the
 // run's summary and the list of a run's holes give it.

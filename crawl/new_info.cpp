@@ -4,6 +4,7 @@
 
 #include "crawl/run_context.h"
 #include "crawl/search.h"
+#include "crawl/search_answer.h"
 #include "crawl/show_status.h"
 #include "parse/new_info_list.h"
 
@@ -37,10 +38,11 @@ void FetchNewInfoPrefecture(RunContext& run, const std::string& number, const st
   state.statusCaption = "[" + name + "] 新着情報";
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const Page page = PostWithToken(run, [&](const std::string& token) {
-    return run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath);
-  });
-  const std::vector<DatedLink> links = DatedDetailLinks(page.lines, run.stop.Poll());
+  const std::optional<PageLines> page = BelievedSearchAnswer(
+      run,
+      [&](const std::string& token) { return run.site.Post(NewInfoFormBody(token, std::stoi(number)), kNewInfoPath); },
+      [](const PageLines& lines) { return !DatedDetailLinks(lines).empty(); }, std::string());
+  const std::vector<DatedLink> links = page ? DatedDetailLinks(*page, run.stop.Poll()) : std::vector<DatedLink>();
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
   if (links.empty() || run.stop.Requested()) {
     ShowStatus(run);

@@ -16,12 +16,8 @@ int Series(int series, bool arrived, bool readable) {
 
 }  // namespace
 
-bool FacilityIdentified(const FacilityFields& fields) {
-  return !fields[kNameField].empty() || !fields[kOfficeNumberField].empty();
-}
-
-void PageUnderstanding::FacilityRead(bool facilityPageArrived, const FacilityFields& fields) {
-  unreadableFacilities_ = Series(unreadableFacilities_, facilityPageArrived, FacilityIdentified(fields));
+void PageUnderstanding::FacilityRead(bool answered, bool readable) {
+  unreadableFacilities_ = Series(unreadableFacilities_, answered, readable);
 }
 
 void PageUnderstanding::EntryPageRead(bool arrived, bool tokenFound) {

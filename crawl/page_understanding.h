@@ -1,14 +1,8 @@
 #pragma once
 
-#include "parse/facility_record.h"
-
 namespace kazerune {
 
 struct RunContext;
-
-// Whether what both pages of a facility gave identifies it: its name
-// (field 0) or its office number (field 12).
-bool FacilityIdentified(const FacilityFields& fields);
 
 // Whether the run still understands the pages that the site sends. A page
 // that did not arrive (or arrived without a body) tells nothing about its
@@ -16,9 +10,9 @@ bool FacilityIdentified(const FacilityFields& fields);
 // facility without any data, is no reason to stop.
 class PageUnderstanding {
  public:
-  // A facility's two pages were read into the fields; facilityPageArrived:
-  // its facility page came with a body.
-  void FacilityRead(bool facilityPageArrived, const FacilityFields& fields);
+  // A facility's two pages were asked for; answered: its facility page came
+  // (as itself or as another page), readable: both came as themselves.
+  void FacilityRead(bool answered, bool readable);
   // A search entry page was read; arrived: it came with a body.
   void EntryPageRead(bool arrived, bool tokenFound);
 

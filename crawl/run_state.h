@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,14 @@ struct RunState {
   std::string statusCaption;  // "[" + town caption + "] 施設情報"
   // The run's units: towns, or prefectures in new-information mode.
   std::vector<RunUnit> units;
-  int facilityIndex = 0;                                                    // 1-based facility being fetched
-  int facilityCount = 0;                                                    // detail links of the current search
-  PageUnderstanding understanding;                                          // whether the site's pages are still read
-  std::size_t unitIndex = 0;                                                // the unit being searched, in units
-  std::vector<JournalHole> unitHoles;                                       // the holes of that unit so far
-  HoleReport holeReport;                                                    // the holes at the run's end
+  int facilityIndex = 0;               // 1-based facility being fetched
+  int facilityCount = 0;               // detail links of the current search
+  PageUnderstanding understanding;     // whether the site's pages are still read
+  std::size_t unitIndex = 0;           // the unit being searched, in units
+  std::vector<JournalHole> unitHoles;  // the holes of that unit so far
+  HoleReport holeReport;               // the holes at the run's end
+  bool refetchingHoles = false;        // in the pass over the holes at the end
+  std::set<std::string> listTitles;    // the titles of the search answers that listed facilities
   TimeLeftEstimate timeLeft{DefaultClock(), std::chrono::milliseconds(0)};  // the worker's, on its clock
   // Why the run gave up on the site before its end; nothing while it goes on.
   std::optional<RunOutcome> stopReason;

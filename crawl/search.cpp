@@ -5,6 +5,7 @@
 #include "crawl/site_reachability.h"
 #include "crawl/detail_pages.h"
 #include "crawl/holes.h"
+#include "crawl/search_answer.h"
 #include "parse/result_list.h"
 
 namespace kazerune {
@@ -75,8 +76,9 @@ void FetchFacility(RunContext& run, const std::string& link) {
   const PageArrival facilityPage = ParseFacilityDetail(run, link);
   if (run.stop.Requested()) return;
   const PageArrival servicePage = ParseServiceDetail(run, link, facilityPage);
-  if (facilityPage == PageArrival::Failed || servicePage == PageArrival::Failed) RecordFacilityHole(run);
-  run.state.understanding.FacilityRead(facilityPage == PageArrival::WithBody, run.state.fields);
+  if (facilityPage != PageArrival::Read || servicePage != PageArrival::Read) RecordFacilityHole(run);
+  run.state.understanding.FacilityRead(facilityPage != PageArrival::Failed,
+                                       FacilityPagesRead(facilityPage, servicePage));
   run.state.timeLeft.FacilityDone();
 }
 
@@ -88,11 +90,12 @@ void SearchTown(RunContext& run, const std::string& townCode, const std::string&
   RunState& state = run.state;
   state.facilityIndex = 0;
   state.facilityCount = 0;
-  const Page result = PostWithToken(
-      run, [&](const std::string& token) { return PostSearch(run.site, token, townCode, serviceParameter); });
-  const std::vector<std::string> links = DetailLinks(result.lines, run.stop.Poll());
+  const std::optional<PageLines> result = BelievedSearchAnswer(
+      run, [&](const std::string& token) { return PostSearch(run.site, token, townCode, serviceParameter); },
+      [](const PageLines& lines) { return !DetailLinks(lines).empty(); }, townCode);
+  const std::vector<std::string> links = result ? DetailLinks(*result, run.stop.Poll()) : std::vector<std::string>();
   state.timeLeft.UnitListed(static_cast<int>(links.size()));
-  if (!result.lines.empty() && !run.stop.Requested()) {
+  if (result && !run.stop.Requested()) {
     run.host.Synchronize([&] { run.host.TownSearched(townCode, serviceParameter, static_cast<int>(links.size())); });
   }
   if (links.empty() || run.stop.Requested()) {

@@ -38,7 +38,8 @@ Page PostWithToken(RunContext& run, const std::function<Page(const std::string& 
 
 // Searches one town for the run's services and has every facility listed on
 // the result page parsed and written, in page order. A town whose search
-// could not be fetched becomes a hole of its unit.
+// could not be fetched, or whose answer is not believed to be its result list
+// (crawl/search_answer.h), becomes a hole of its unit.
 void SearchTown(RunContext& run, const std::string& townCode, const std::string& serviceParameter);
 
 // The text percent-encoded where it holds anything but letters, digits and

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "crawl/detail_pages.h"
-#include "crawl/page_understanding.h"
 #include "crawl/search.h"
+#include "parse/page_recognition.h"
 #include "parse/result_list.h"
 
 namespace kazerune {
@@ -40,7 +40,7 @@ SiteCheckOutcome CheckSite(SiteAccess& site, const SiteConfig& config, const std
   if (!Reported(step, report)) return step.outcome;
 
   step.stage = SiteCheckStage::FacilityPages;
-  const bool arrived = ReadFacilityDetail(site, config, links.front(), step.fields) == PageArrival::WithBody;
+  const bool arrived = ReadFacilityDetail(site, config, links.front(), step.fields) != PageArrival::Failed;
   ReadServiceDetail(site, config, links.front(), step.fields);
   step.outcome = OutcomeOf(arrived, FacilityIdentified(step.fields));
   Reported(step, report);

@@ -49,6 +49,9 @@ struct HttpResult {
   // Why the target file could not be removed, made or written: the request
   // then failed on this side, whatever the site answered.
   std::error_code fileError;
+  // Set by the site access, never by the client: the answer arrived, but it
+  // is not the page that was asked for (an error page sent with status 200).
+  bool notThePage = false;
 };
 
 // The two blocking requests to the disclosure site. The object holds what

@@ -66,9 +66,10 @@ inline constexpr int kMaxOutageMinutes = 1440;
 // The longest wait that a Retry-After header of a 429 or 503 answer gets.
 inline constexpr seconds kRetryAfterCap = std::chrono::minutes(10);
 
-// Pages in a row that fail while the light request still answers, after
-// which the site counts as in trouble and is waited out like an outage.
-inline constexpr int kFailingPagesOfTroubledSite = 10;
+// The wait before a search whose answer lists no facility is sent once more,
+// so that an error page sent in place of the list is not taken for an empty
+// list.
+inline constexpr milliseconds kEmptyAnswerConfirmationWait{2'000};
 
 // The pause at the end of a run before the pages that failed are fetched
 // again.

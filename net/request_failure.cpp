@@ -10,8 +10,9 @@ namespace kazerune {
 namespace {
 
 constexpr std::array<std::string_view, kFailureCauseCount> kCauseNames = {
-    "名前解決",     "接続拒否",     "接続不可",       "証明書",         "タイムアウト",  "サーバーエラー",
-    "アクセス制限", "メンテナンス", "ページのエラー", "大きすぎる応答", "http への転送", "その他",
+    "名前解決",       "接続拒否",           "接続不可",     "証明書",         "タイムアウト",
+    "サーバーエラー", "アクセス制限",       "メンテナンス", "ページのエラー", "大きすぎる応答",
+    "http への転送",  "読み取れないページ", "その他",
 };
 
 constexpr long kTooManyRequests = 429;
@@ -25,6 +26,7 @@ FailureCause CauseOfStatus(long status) {
 }
 
 FailureCause CauseOf(const HttpResult& result) {
+  if (result.notThePage) return FailureCause::NotThePage;
   switch (result.error.refusal) {
     case Refusal::TooLarge:
       return FailureCause::TooLarge;
@@ -87,6 +89,8 @@ std::string FailureText(const RequestFailure& failure) {
     case FailureCause::InsecureRedirect:
       return host +
              " のページが暗号化されない http のアドレスへ転送しようとしたため、このページは読み込みませんでした。";
+    case FailureCause::NotThePage:
+      return host + " が求めたページとは別のページ (混雑時のエラーページなど) を返しました。";
     case FailureCause::Other:
       break;
   }

@@ -22,9 +22,10 @@ enum class FailureCause {
   PageError,          // the site answered with another status of 400 or above (403, 404, ...)
   TooLarge,           // the answer was larger than policy::kMaxAnswerBytes
   InsecureRedirect,   // an https page redirected to an http address
+  NotThePage,         // the site answered, but with another page than the one asked for (an error page with 200)
   Other,              // anything else; libcurl's message tells
 };
-inline constexpr std::size_t kFailureCauseCount = 12;
+inline constexpr std::size_t kFailureCauseCount = 13;
 
 // One failed request: its cause, the host it went to, the HTTP status and
 // libcurl's error.

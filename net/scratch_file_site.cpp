@@ -21,7 +21,7 @@ using std::chrono::seconds;
 // How often a wait tells how long it still lasts.
 constexpr milliseconds kWaitReportStep(1'000);
 
-bool Answered(const HttpResult& result) { return result.arrived && result.status < 400; }
+bool Answered(const HttpResult& result) { return result.arrived && result.status < 400 && !result.notThePage; }
 
 // 429 and 503: the site asks to come back later.
 bool AsksToWait(const HttpResult& result) {
@@ -34,7 +34,8 @@ bool AsksToWait(const HttpResult& result) {
 bool RefusedByTheClient(const HttpResult& result) { return result.error.refusal != Refusal::None; }
 
 bool WorthRetrying(const HttpResult& result) {
-  return !RefusedByTheClient(result) && (!result.arrived || (result.status >= 500 && !AsksToWait(result)));
+  return !RefusedByTheClient(result) &&
+         (!result.arrived || result.notThePage || (result.status >= 500 && !AsksToWait(result)));
 }
 
 // A page the site refuses or does not have, or one the client refused:
@@ -57,12 +58,13 @@ milliseconds OutageWaitBefore(std::size_t tryIndex, const HttpResult& failed) {
 ScratchFileSite::ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock)
     : client_(client), scratchFile_(scratchFolder), clock_(clock) {}
 
-Page ScratchFileSite::Get(const std::string& url) {
-  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path(), StoppedPoll())); });
+Page ScratchFileSite::Get(const std::string& url, const PageTest& isThePage) {
+  return Fetch([&] { return Stored(client_.HttpGetToFile(url, scratchFile_.Path(), StoppedPoll())); }, isThePage);
 }
 
-Page ScratchFileSite::Post(const std::string& body, const std::string& path) {
-  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path, StoppedPoll())); });
+Page ScratchFileSite::Post(const std::string& body, const std::string& path, const PageTest& isThePage) {
+  return Fetch([&] { return Stored(client_.HttpPostToFile(body, scratchFile_.Path(), path, StoppedPoll())); },
+               isThePage);
 }
 
 StopPoll ScratchFileSite::StoppedPoll() const {
@@ -82,7 +84,17 @@ void ScratchFileSite::RideOutOutages(std::string probeUrl, WaitReport report) {
   waitReport_ = std::move(report);
 }
 
-Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
+Page ScratchFileSite::Fetch(const std::function<HttpResult()>& request, const PageTest& isThePage) {
+  std::optional<Page> tested;  // the last answer, read to be tested
+  const auto attempt = [&] {
+    HttpResult result = request();
+    tested.reset();
+    if (isThePage && Answered(result)) {
+      tested = PageOfTheScratchFile();
+      result.notThePage = !isThePage(tested->lines);
+    }
+    return result;
+  };
   HttpResult result = TryWithQuickRetries(attempt);
   if (!Answered(result) && !PageRefused(result)) result = RideOut(attempt, std::move(result));
   if (!result.arrived && Stopped()) return {};  // broken off for the stop: no failure of the site
@@ -93,12 +105,10 @@ Page ScratchFileSite::Fetch(const std::function<HttpResult()>& attempt) {
     ++unansweredInARow_;
   }
   if (!Answered(result)) {
-    ++failingPagesInARow_;
     failures_.Add(FailureOf(result));
-    return {};
+    return result.notThePage ? NotThePageAnswer() : Page();
   }
-  failingPagesInARow_ = 0;
-  return PageOfTheScratchFile();
+  return tested ? std::move(*tested) : PageOfTheScratchFile();
 }
 
 HttpResult ScratchFileSite::Try(const std::function<HttpResult()>& attempt) {
@@ -120,10 +130,10 @@ HttpResult ScratchFileSite::TryWithQuickRetries(const std::function<HttpResult()
 }
 
 // Whether the failure is the site's rather than the page's: the site asks to
-// wait, the pages have failed one after another, or the light request gets
-// no answer either.
+// wait, or the light request gets no answer either. However many pages have
+// failed in a row, a site whose light request answers is up.
 bool ScratchFileSite::SiteSeemsDown(const HttpResult& failed) {
-  if (AsksToWait(failed) || failingPagesInARow_ + 1 >= policy::kFailingPagesOfTroubledSite) return true;
+  if (AsksToWait(failed)) return true;
   return !Answered(
       Try([this] { return Stored(client_.HttpGetToFile(probeUrl_, scratchFile_.Path(), StoppedPoll())); }));
 }

@@ -17,8 +17,9 @@ namespace kazerune {
 // The disclosure site as one run sees it: every request is stored in the
 // run's own scratch file (net/scratch_file.h) in the folder given, followed
 // by the configured pause, and read back as lines.
-// A request that gets no response or a 5xx answer (but 503) is tried again up
-// to two more times, after 2 s and then 5 s. Once outages are ridden out (see
+// A request that gets no response, a 5xx answer (but 503) or an answer that
+// its caller's page test turns down is tried again up to two more times,
+// after 2 s and then 5 s. Once outages are ridden out (see
 // SiteAccess::RideOutOutages), a request that still fails is tried again with
 // the waits of net/policy.h (a 429 or 503 answer at once, after the wait its
 // Retry-After asks for, capped). A request that fails in the end counts as
@@ -38,8 +39,8 @@ class ScratchFileSite final : public SiteAccess {
   // Throws std::runtime_error when no scratch file can be made in the folder.
   ScratchFileSite(HttpClient& client, const std::filesystem::path& scratchFolder, Clock& clock = DefaultClock());
 
-  Page Get(const std::string& url) override;
-  Page Post(const std::string& body, const std::string& path) override;
+  Page Get(const std::string& url, const PageTest& isThePage = {}) override;
+  Page Post(const std::string& body, const std::string& path, const PageTest& isThePage = {}) override;
   int ResponsesReceived() const override { return responsesReceived_; }
   int UnansweredInARow() const override { return unansweredInARow_; }
   std::optional<RequestFailure> LastFailure() const override { return failures_.Last(); }
@@ -51,7 +52,7 @@ class ScratchFileSite final : public SiteAccess {
   const std::filesystem::path& ScratchPath() const { return scratchFile_.Path(); }
 
  private:
-  Page Fetch(const std::function<HttpResult()>& attempt);
+  Page Fetch(const std::function<HttpResult()>& request, const PageTest& isThePage);
   HttpResult Try(const std::function<HttpResult()>& attempt);
   HttpResult TryWithQuickRetries(const std::function<HttpResult()>& attempt);
   bool SiteSeemsDown(const HttpResult& failed);
@@ -73,8 +74,7 @@ class ScratchFileSite final : public SiteAccess {
   bool outlasted_ = false;
   bool siteAnswered_ = false;  // some request of the run got an HTTP answer, if only an error
   int responsesReceived_ = 0;
-  int unansweredInARow_ = 0;    // requests without any HTTP answer since the last one with one
-  int failingPagesInARow_ = 0;  // requests without their page, error answers included
+  int unansweredInARow_ = 0;  // requests without any HTTP answer since the last one with one
   FailureTally failures_;
 };
 

@@ -18,7 +18,21 @@ class StopRequest;
 struct Page {
   bool arrived = false;
   PageLines lines;
+  // The site answered, but every answer was another page than the one asked
+  // for (arrived is false, and there are no lines).
+  bool notThePage = false;
 };
+
+// The answer of a request to which the site answered, but every time with
+// another page than the one asked for.
+inline Page NotThePageAnswer() {
+  Page page;
+  page.notThePage = true;
+  return page;
+}
+
+// Whether an answer is the page that was asked for; empty: any answer is.
+using PageTest = std::function<bool(const PageLines& lines)>;
 
 // Every request of a run goes through here, one at a time; each request is
 // followed by the configured pause before its answer is returned.
@@ -26,10 +40,12 @@ class SiteAccess {
  public:
   virtual ~SiteAccess() = default;
 
-  // GET of a full URL.
-  virtual Page Get(const std::string& url) = 0;
+  // GET of a full URL. An answer that `isThePage` turns down (an error page
+  // sent with status 200) is a failed try of the request, tried again as an
+  // answer of 500 would be.
+  virtual Page Get(const std::string& url, const PageTest& isThePage = {}) = 0;
   // POST of a form body to a path on the site's HTTPS host.
-  virtual Page Post(const std::string& body, const std::string& path) = 0;
+  virtual Page Post(const std::string& body, const std::string& path, const PageTest& isThePage = {}) = 0;
 
   // Requests of this run that got an HTTP answer (an error status included),
   // and requests in a row since the last one that did that got none at all
@@ -50,9 +66,10 @@ class SiteAccess {
   using WaitReport = std::function<void(const std::optional<OutageWait>&)>;
   // From now on, a request that still fails after its quick retries, of a
   // site that has answered before, is tried again with growing waits as long
-  // as the site is down (the light request at probeUrl gets no answer either),
-  // answers 429 or 503, or fails page after page: until it answers or the
-  // outage lasts longer than the configured budget.
+  // as the site is down (the light request at probeUrl gets no answer either)
+  // or answers 429 or 503: until it answers or the outage lasts longer than
+  // the configured budget. While the light request answers, pages that fail
+  // are the pages' own failures, however many in a row.
   virtual void RideOutOutages(std::string probeUrl, WaitReport report) {
     (void)probeUrl;
     (void)report;

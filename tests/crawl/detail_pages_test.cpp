@@ -21,6 +21,15 @@ TEST_F(DetailPagesTest, EmptiesTheRecordAndKeepsOnlyTheUrlWhenNoPageArrives) {
   ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
 }
 
+TEST_F(DetailPagesTest, AFacilityPageThatNamesNoFacilityIsNotTheFacilitysPage) {
+  for (const char* page : {"errors/busy.html", "errors/transition.html", "errors/plain.html", "maintenance.html"}) {
+    site.AddGet(FacilityUrl(kLink), BrokenPage(page));
+    state.fields.fill("left from the facility before");
+    EXPECT_EQ(ParseFacilityDetail(run, kLink), PageArrival::NotThePage) << page;
+    ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
+  }
+}
+
 // The CSV row of the record as it stands.
 std::string RowOf(const FacilityFields& fields) { return FacilityRowText(fields, kCsvColumns) + "\r\n"; }
 
@@ -46,13 +55,15 @@ TEST_F(DetailPagesTest, CompletesAnOrdinaryFacilityAndWritesItsRow) {
   EXPECT_TRUE(flags.rowWritten);
 }
 
-// A facility with a detail page that did not arrive is a hole: its row has
-// the page URL alone, never the values of the other page, while the record
-// keeps what was read (the rule on pages no longer understood reads it).
+// A facility with a detail page that did not arrive, or that came as another
+// page (an error page sent with status 200), is a hole: its row has the page
+// URL alone, never the values of the other page, while the record keeps what
+// was read (the rule on pages no longer understood reads it).
 struct HoleCase {
   const char* name;
   PageArrival facilityPage;
-  bool serviceArrives;
+  const char* servicePage;  // the file that answers the service page; nullptr: no answer
+  bool serviceRead;         // it is the service page, read into the record
 };
 
 void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
@@ -62,35 +73,33 @@ class DetailPagesHoleTest : public ParserFixture, public ::testing::WithParamInt
 TEST_P(DetailPagesHoleTest, WritesAHoleWithItsUrlAlone) {
   state.fields[kNameField] = "さくらの里 作業所";
   state.fields[kPageUrlField] = FacilityUrl(testing::kSakuraLink);
-  if (GetParam().serviceArrives) site.AddGet(ServiceUrl(testing::kSakuraLink), SitePage("service_1310100011.html"));
-  ParseServiceDetail(run, testing::kSakuraLink, GetParam().facilityPage);
+  if (GetParam().servicePage) site.AddGet(ServiceUrl(testing::kSakuraLink), BrokenPage(GetParam().servicePage));
+  const PageArrival servicePage = ParseServiceDetail(run, testing::kSakuraLink, GetParam().facilityPage);
+  EXPECT_EQ(servicePage == PageArrival::Read, GetParam().serviceRead);
   EXPECT_EQ(state.fields[kNameField], "さくらの里 作業所");
-  EXPECT_EQ(state.fields[kOfficeNumberField].empty(), !GetParam().serviceArrives);
+  EXPECT_EQ(state.fields[kOfficeNumberField].empty(), !GetParam().serviceRead);
   FacilityFields hole{};
   hole[kPageUrlField] = FacilityUrl(testing::kSakuraLink);
   EXPECT_EQ(CsvText(), RowOf(hole));
   EXPECT_TRUE(flags.rowWritten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DetailPagesHoleTest,
-                         ::testing::Values(HoleCase{"FacilityPageFailed", PageArrival::Failed, true},
-                                           HoleCase{"ServicePageFailed", PageArrival::WithBody, false},
-                                           HoleCase{"BothFailed", PageArrival::Failed, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(DetailPagesTest, WritesTheRowOfAPageWithoutLabels) {
-  site.AddGet(ServiceUrl(kLink), BrokenPage("maintenance.html"));
-  state.fields[kPageUrlField] = FacilityUrl(kLink);
-  ParseServiceDetail(run, kLink, PageArrival::WithBody);
-  ExpectFields({{kPageUrlField, FacilityUrl(kLink)}});
-  EXPECT_EQ(CsvText(), RowOf(state.fields));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetailPagesHoleTest,
+    ::testing::Values(HoleCase{"FacilityPageFailed", PageArrival::Failed, "site/service_1310100011.html", true},
+                      HoleCase{"ServicePageFailed", PageArrival::Read, nullptr, false},
+                      HoleCase{"BothFailed", PageArrival::Failed, nullptr, false},
+                      HoleCase{"FacilityPageNotThePage", PageArrival::NotThePage, "site/service_1310100011.html", true},
+                      HoleCase{"ServicePageABusySitesErrorPage", PageArrival::Read, "errors/busy.html", false},
+                      HoleCase{"ServicePageAMaintenancePage", PageArrival::Read, "maintenance.html", false},
+                      HoleCase{"ServicePageEmpty", PageArrival::Read, "errors/empty.html", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DetailPagesTest, StopRequestEndsTheScanAfterTheLineItCameInAndTheRowIsWritten) {
   site.AddGet(ServiceUrl(kLink),
               Joined({"<tr>", ServiceLabel("事業所の名称"), "<td>名前</td>", "</td>", "</tr>", "</html>"}));
   StopDuringRequestOf(ServiceUrl(kLink));
-  ParseServiceDetail(run, kLink, PageArrival::WithBody);
+  ParseServiceDetail(run, kLink, PageArrival::Read);
   ExpectFields({});
   EXPECT_EQ(CsvText(), RowOf(state.fields));
   EXPECT_TRUE(flags.rowWritten);
@@ -101,7 +110,7 @@ TEST_F(DetailPagesTest, StopRequestInsideAValueKeepsWhatWasGatheredAndTheRowIsWr
                                          ServiceLabel("事業所の名称"), "名前", "</td>", "</html>"}));
   StopDuringRequestOf(ServiceUrl(kLink));
   state.fields[5] = "東京都千代田区";
-  ParseServiceDetail(run, kLink, PageArrival::WithBody);
+  ParseServiceDetail(run, kLink, PageArrival::Read);
   // Polled before the value's first line: nothing was gathered, so no postal code.
   ExpectFields({{5, "東京都千代田区"}});
   EXPECT_EQ(CsvText(), RowOf(state.fields));

@@ -28,21 +28,18 @@ void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 class PageUnderstandingTest : public ::testing::TestWithParam<SeriesCase> {};
 
 TEST_P(PageUnderstandingTest, LosesTrackOnlyAfterALongEnoughSeries) {
-  FacilityFields readable{}, unreadable{};
-  readable[kNameField] = "さくらの里 作業所";
-  unreadable[kPageUrlField] = "https://site.test/sfkohyoout/COP020100E00.do?id=1";
   PageUnderstanding understanding;
   for (const char page : std::string(GetParam().pages)) {
     EXPECT_FALSE(understanding.Lost()) << "lost before the last page";
     switch (page) {
       case 'R':
-        understanding.FacilityRead(true, readable);
+        understanding.FacilityRead(true, true);
         break;
       case 'U':
-        understanding.FacilityRead(true, unreadable);
+        understanding.FacilityRead(true, false);
         break;
       case 'x':
-        understanding.FacilityRead(false, unreadable);
+        understanding.FacilityRead(false, false);
         break;
       case 'T':
         understanding.EntryPageRead(true, true);
@@ -71,18 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SeriesCase{"ATokenEndsTheSeries", "NNTNN", false},
                       SeriesCase{"MissingEntryPagesNeitherCountNorEndTheSeries", "NoNooN", true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FacilityIdentifiedTest, ByItsNameOrItsOfficeNumber) {
-  FacilityFields fields{};
-  fields[kPageUrlField] = "https://site.test/x";
-  fields[5] = "東京都千代田区";
-  EXPECT_FALSE(FacilityIdentified(fields));
-  fields[kOfficeNumberField] = "1310100011";
-  EXPECT_TRUE(FacilityIdentified(fields));
-  fields[kOfficeNumberField].clear();
-  fields[kNameField] = "さくらの里 作業所";
-  EXPECT_TRUE(FacilityIdentified(fields));
-}
 
 // A run over towns of the fake site whose facilities are given one character
 // each, towns apart by '|': 'G' the fixture's facility, 'C' its pages with
@@ -198,8 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"MarkupChangedFromTheFifthFacility", "GGGGCCCCCCCCCCCCCCCCGG", RunOutcome::PagesUnreadable, 14, 1},
         RunCase{"SeriesGoesOnInTheNextTown", "GCCCCCC|CCCCCCC|GG", RunOutcome::PagesUnreadable, 11, 2},
-        RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", RunOutcome::RowsWritten, 20, 1},
-        RunCase{"LoneFacilityWithoutData", "GGEGG|GG", RunOutcome::RowsWritten, 7, 2},
+        // The run goes through its towns; the changed facilities are holes, and
+        // fetched again at the end they make the series of ten.
+        RunCase{"NineChangedFacilitiesAndOneReadable", "CCCCCCCCCGCCCCCCCCCG", RunOutcome::PagesUnreadable, 20, 1},
+        RunCase{"LoneFacilityWithoutDataIsAHole", "GGEGG|GG", RunOutcome::Incomplete, 7, 2},
         RunCase{"FacilityPagesThatDoNotArriveNeitherCountNorBreakTheSeries", "CCCCCMMMMMCCCCCG",
                 RunOutcome::PagesUnreadable, 15, 1},
         RunCase{"PagesThatDoNotArriveEndTheRunAsUnreachable", "GGXXXXXXXX", RunOutcome::SiteUnreachable, 7, 1},
@@ -240,7 +227,7 @@ TEST_P(HolesPassTest, PagesThatCannotBeReadFillNoHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, HolesPassTest,
-                         ::testing::Values(HolesPassCase{"TownSearchedAgain", "POST ", 0, 0, 1, "その他"},
+                         ::testing::Values(HolesPassCase{"TownSearchedAgain", "POST ", 0, 0, 1, "読み取れないページ"},
                                            HolesPassCase{"FacilitiesFetchedAgain",
                                                          "GET https://site.test:8443/sfkohyoout/COP020100E00.do", 404,
                                                          12, 12, "読み取れないページ"}),

@@ -38,8 +38,12 @@ using testing::WriteFileBytes;
 class CountingSite final : public SiteAccess {
  public:
   CountingSite(SiteAccess& site, std::function<void(int)> before) : site_(site), before_(std::move(before)) {}
-  Page Get(const std::string& url) override { return Next(), site_.Get(url); }
-  Page Post(const std::string& body, const std::string& path) override { return Next(), site_.Post(body, path); }
+  Page Get(const std::string& url, const PageTest& isThePage = {}) override {
+    return Next(), site_.Get(url, isThePage);
+  }
+  Page Post(const std::string& body, const std::string& path, const PageTest& isThePage = {}) override {
+    return Next(), site_.Post(body, path, isThePage);
+  }
   int ResponsesReceived() const override { return site_.ResponsesReceived(); }
   int UnansweredInARow() const override { return site_.UnansweredInARow(); }
   void WatchStopRequest(const StopRequest& stop) override { site_.WatchStopRequest(stop); }
@@ -85,7 +89,7 @@ struct ResumeFixture : ::testing::Test {
     // run has no hole.
     site.AddGet("/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
                 ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
-    site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");  // the towns without facilities
+    site.AddPost("/sfkohyoout/COP000101E01.do", testing::kNoFacilitiesPage);  // the towns without facilities
     inputs.outputPath = (dir / "out.csv").string();
     inputs.servicesChecked.assign(29, true);
     inputs.areaMode = 13;
@@ -165,14 +169,15 @@ struct BreakCase {
 void PrintTo(const BreakCase& breakCase, std::ostream* os) { *os << breakCase.name; }
 
 // Requests: 千代田区 1 to 8 (entry, search, three facilities of two pages),
-// 港区 9 to 14, then two for each town without facilities. Rows: 千代田区
-// lines 2 to 4, 港区 lines 5 and 6.
+// 港区 9 to 14, then four for each town without facilities (its search, and
+// the second search that confirms an answer without facilities). Rows:
+// 千代田区 lines 2 to 4, 港区 lines 5 and 6.
 const BreakCase kBreaks[] = {
     {"cancel in the first town", Break::Cancel, 4, 0, 0},
     {"cancel in the second town, after one of its rows", Break::Cancel, 12, 0, 1},
-    {"cancel in a town without facilities", Break::Cancel, 18, 0, 3},
+    {"cancel in a town without facilities", Break::Cancel, 20, 0, 3},
     {"site stops in the second town", Break::SiteStops, 13, 0, 1},
-    {"site stops between towns", Break::SiteStops, 17, 0, 3},
+    {"site stops between towns", Break::SiteStops, 19, 0, 3},
     {"disk full in the first row of the second town", Break::DiskFull, 0, 5, 1},
     {"disk full in the header", Break::DiskFull, 0, 1, 0},
 };

@@ -32,8 +32,8 @@ struct SearchTest : ParserFixture {
   SearchTest() { state.statusCaption = kCaption; }
   // The facility and service pages of a link, both answered (empty).
   void AnswerDetailPages(const std::string& link) {
-    site.AddGet(FacilityUrl(link), "");
-    site.AddGet(ServiceUrl(link), "");
+    site.AddGet(FacilityUrl(link), SitePage("facility_1310100011.html"));
+    site.AddGet(ServiceUrl(link), SitePage("service_1310100011.html"));
   }
   std::vector<std::string> StatusEvents() const {
     std::vector<std::string> statuses;

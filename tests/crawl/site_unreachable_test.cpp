@@ -64,8 +64,8 @@ TEST_F(SiteUnreachableTest, SiteThatAnswersSomeRequestsKeepsTheRunGoing) {
 TEST_F(SiteUnreachableTest, SiteThatAnsweredAndWroteRowsStaysAtOne) {
   site.AddGet(kEntryUrl, kEntryPageWithToken);
   site.AddPost(kSearchPath, ResultPage(1));
-  site.AddGet(FacilityUrl("id=1"), "");
-  site.AddGet(ServiceUrl("id=1"), "");
+  site.AddGet(FacilityUrl("id=1"), SitePage("facility_1310100011.html"));
+  site.AddGet(ServiceUrl("id=1"), SitePage("service_1310100011.html"));
   RunPlan(run);
   EXPECT_EQ(PlanOutcome(run), RunOutcome::RowsWritten);
   EXPECT_EQ(StepsTaken(), 3);

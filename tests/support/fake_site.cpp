@@ -4,20 +4,28 @@
 
 namespace kazerune::testing {
 
-Page FakeSite::Get(const std::string& url) {
+Page FakeSite::Get(const std::string& url, const PageTest& isThePage) {
   const auto error = errors_.find(url);
-  if (error == errors_.end()) return Answer("GET " + url, gets_, url);
+  if (error == errors_.end()) return Tested(Answer("GET " + url, gets_, url), isThePage);
   Answer("GET " + url, {{url, ""}}, url);
   return ErrorAnswer(error->second);
 }
 
-Page FakeSite::Post(const std::string& body, const std::string& path) {
+Page FakeSite::Post(const std::string& body, const std::string& path, const PageTest& isThePage) {
   for (const PostByBody& post : postsByBody_) {
     if (post.path == path && body.find(post.bodyPart) != std::string::npos) {
-      return Answer("POST " + path + " " + body, {{path, post.answer}}, path);
+      return Tested(Answer("POST " + path + " " + body, {{path, post.answer}}, path), isThePage);
     }
   }
-  return Answer("POST " + path + " " + body, posts_, path);
+  return Tested(Answer("POST " + path + " " + body, posts_, path), isThePage);
+}
+
+Page FakeSite::Tested(Page page, const PageTest& isThePage) {
+  if (!page.arrived || !isThePage || isThePage(page.lines)) return page;
+  std::lock_guard lock(mutex_);
+  lastFailure_ =
+      RequestFailure{.cause = FailureCause::NotThePage, .host = "site.test", .status = 200, .curlCode = 0, .error = {}};
+  return NotThePageAnswer();
 }
 
 Page FakeSite::ErrorAnswer(long status) {

@@ -33,8 +33,9 @@ class FakeSite : public SiteAccess {
   // without an answer for 0. Its later requests are answered as usual.
   void FailFirstTime(const std::string& requestPrefix, long status) { failFirst_[requestPrefix] = status; }
 
-  Page Get(const std::string& url) override;
-  Page Post(const std::string& body, const std::string& path) override;
+  // An answer that isThePage turns down is not tried again: it fails at once.
+  Page Get(const std::string& url, const PageTest& isThePage = {}) override;
+  Page Post(const std::string& body, const std::string& path, const PageTest& isThePage = {}) override;
   int ResponsesReceived() const override { return responses_; }
   int UnansweredInARow() const override { return unansweredInARow_; }
 
@@ -49,6 +50,7 @@ class FakeSite : public SiteAccess {
  private:
   Page Answer(const std::string& request, const std::map<std::string, std::string>& pages, const std::string& key);
   Page ErrorAnswer(long status);
+  Page Tested(Page page, const PageTest& isThePage);
   // The status of the first failure of the request, if it is one.
   std::optional<long> FirstFailure(const std::string& request);
 

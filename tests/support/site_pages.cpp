@@ -57,7 +57,6 @@ namespace {
 constexpr const char* kLeftOutFacilityPage =
     "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
 constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
-constexpr const char* kNoFacilities = "<html><body><p>該当なし</p></body></html>";
 
 std::string StandInFacilityPage() { return ReadFileBytes(TestData("pages/site/facility_1310300015.html")); }
 
@@ -66,13 +65,13 @@ std::string StandInFacilityPage() { return ReadFileBytes(TestData("pages/site/fa
 void ServeWholeSitePages(FakeSite& site, const SiteConfig& config) {
   ServeSitePages(site, config, TestData("pages/site"));
   site.AddGet(config.HttpsUrl(kLeftOutFacilityPage), StandInFacilityPage());
-  site.AddPost(kSearchPath, kNoFacilities);
+  site.AddPost(kSearchPath, kNoFacilitiesPage);
 }
 
 void ServeWholeSitePages(LoopbackSite& site) {
   ServeSitePages(site, TestData("pages/site"));
   site.AddGet(kLeftOutFacilityPage, StandInFacilityPage());
-  site.AddPost(kSearchPath, kNoFacilities);
+  site.AddPost(kSearchPath, kNoFacilitiesPage);
 }
 
 void ServeSiteChangingFrom(LoopbackSite& site, int listed, int changedFrom, const SiteAnswer& facilityPage,

@@ -35,6 +35,12 @@ void ServeSitePages(LoopbackSite& site, const std::filesystem::path& siteFolder)
 void ServeWholeSitePages(FakeSite& site, const SiteConfig& config);
 void ServeWholeSitePages(LoopbackSite& site);
 
+// The site's answer to a search that finds nothing: its result page (with the
+// title of the fixture's result pages) without a facility.
+inline constexpr const char* kNoFacilitiesPage =
+    "<html><head><title>検索結果｜障害福祉サービス等情報検索</title></head>\n"
+    "<body><p class=\"count\">該当する事業所はありませんでした。</p></body></html>";
+
 // The detail link of the fixture site's facility 1310100011.
 inline constexpr const char* kChangingFacilityLink = "PREF_CD=13&JIGYOSYO_CD=1310100011&SERVICE_CD=46";
 

@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         SiteCheckCase{"NoResultList",
                       [](LoopbackSite& site) {
                         testing::ServeSitePages(site, testing::TestData("pages/site"));
-                        site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");
+                        site.AddPost("/sfkohyoout/COP000101E01.do", testing::kNoFacilitiesPage);
                       },
                       "13102",
                       6,

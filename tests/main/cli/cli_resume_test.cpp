@@ -52,7 +52,7 @@ struct CliResumeFixture : ::testing::Test {
     // the towns without facilities, so that an unbroken run has no hole.
     site.AddGet("/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
                 ReadFileBytes(TestData("pages/site/facility_1310300015.html")));
-    site.AddPost("/sfkohyoout/COP000101E01.do", "<p>該当なし</p>");
+    site.AddPost("/sfkohyoout/COP000101E01.do", testing::kNoFacilitiesPage);
   }
 
   std::vector<const char*> Arguments(const std::string& file, std::vector<const char*> more) const {
@@ -317,7 +317,7 @@ TEST_F(CliResumeFixture, TheMessageOfTheHolesLeftSaysWhatTheFileHoldsInTheirPlac
     const std::string page = ReadFileBytes(TestData("pages/site/facility_1310300015.html"));
     site.Serve("GET", kFacilityOf13103, {c.facilityFails ? SiteAnswer{.status = 404} : SiteAnswer{.body = page}});
     site.Serve("POST", "/sfkohyoout/COP000101E01.do",
-               {c.townFails ? SiteAnswer{.status = 404} : SiteAnswer{.body = "<p>該当なし</p>"}});
+               {c.townFails ? SiteAnswer{.status = 404} : SiteAnswer{.body = testing::kNoFacilitiesPage}});
     const std::string file = (folder / (std::string(c.name) + ".csv")).string();
     EXPECT_EQ(Run(file, Selection()), kExitIncomplete) << err.str();
     EXPECT_NE(err.str().find(c.message + "\n"), std::string::npos) << err.str();
