@@ -11,6 +11,7 @@
 #include "areas/town_facility_counts.h"
 #include "crawl/resume.h"
 #include "crawl/run_plan.h"
+#include "crawl/run_start_check.h"
 #include "crawl/services.h"
 #include "crawl/start_over.h"
 #include "crawl/worker.h"
@@ -168,17 +169,12 @@ RunInputs ChooseRunInputs(const CliOptions& options, AreaDatabase& database, con
 }
 
 // What must hold before anything of the earlier list is touched (the lock
-// on it is held already): the output's folder takes files, and the area
-// database opens and gives the towns of the run (which the run reads again
-// in its thread) and the counts of the last run, which are returned.
+// on it is held already): RunStartRefusal. Returns the counts of the last
+// run, which the estimate of the time left starts from.
 std::map<std::string, int> CheckRunCanStart(const RunInputs& inputs, AreaDatabase& database) {
-  const std::filesystem::path folder =
-      inputs.outputPath.parent_path().empty() ? std::filesystem::current_path() : inputs.outputPath.parent_path();
-  if (!FolderIsWritable(folder)) {
-    throw std::runtime_error("保存先のフォルダに書き込めません: " + Utf8Path(folder) +
-                             "\n書き込みのできるフォルダを --out で指定してください。");
+  if (const std::string refusal = RunStartRefusal(database, inputs); !refusal.empty()) {
+    throw std::runtime_error(refusal);
   }
-  BuildTownList(database, inputs.areaMode, inputs.areas);
   return LastFacilityCounts(database, ServiceParameter(inputs.servicesChecked));
 }
 

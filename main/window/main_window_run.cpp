@@ -19,6 +19,7 @@
 
 #include "areas/area_list.h"
 #include "crawl/resume.h"
+#include "crawl/run_start_check.h"
 #include "main/window/check_list_box.h"
 #include "main/window/desktop_shell.h"
 #include "main/window/local_path.h"
@@ -85,6 +86,10 @@ void MainWindow::StartClicked() {
   }
   const RunStart start = ChooseRunStart();
   if (start == RunStart::None) return;
+  if (const std::string refusal = RunStartRefusal(database_, ReadRunInputs()); !refusal.empty()) {
+    Tell(QString::fromStdString(refusal), QStringLiteral("Error"), kNotice);
+    return;
+  }
   if (start == RunStart::Fresh) {
     if (QFileInfo::exists(outputFile_) && !QFile::remove(outputFile_)) {
       Tell(QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"),

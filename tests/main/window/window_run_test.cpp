@@ -76,6 +76,7 @@ class WindowRunTest : public QObject {
   void CsvExtensionIsAddedUnlessPresent();
   void FileThatCannotBeDeletedStopsTheStart();
   void FileThatAnotherRunWritesStopsTheStartAndStaysUntouched();
+  void DatabaseThatCannotBeReadStopsTheStartAndLeavesTheFile();
   void UnreachableSiteKeepsItsMessageAndGivesTheCauseInTheDetails();
   void CancelAnsweredNoLetsTheRunGoOn();
   void CancelAnsweredYesEndsQuietlyWhenTheWorkerStops();
@@ -243,6 +244,26 @@ void WindowRunTest::FileThatAnotherRunWritesStopsTheStartAndStaysUntouched() {
   QVERIFY(IsIdle(window));
   QVERIFY(harness.site.Requests().empty());
   QCOMPARE(ReadFileBytes(output), std::string("rows of the other run"));
+}
+
+// The earlier list stays as it was when the run cannot start: the area
+// database's failure is said in Japanese, the engine's text last.
+void WindowRunTest::DatabaseThatCannotBeReadStopsTheStartAndLeavesTheFile() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path output = harness.folder / "out.csv";
+  WriteFileBytes(output, "rows of the earlier run");
+  SelectTokyo(window);
+  harness.ChangeDatabase("DROP TABLE T01_CITY");
+  harness.saveDialog.answer = QString::fromStdString(output.string());
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+  QCOMPARE(harness.messages.Captions(), QStringList{"Error"});
+  const QString text = harness.messages.shown[0].text;
+  QVERIFY2(text.startsWith(QStringLiteral("市区町村データを読めません: ")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\n詳細: no such table: T01_CITY")), qPrintable(text));
+  QVERIFY(IsIdle(window));
+  QVERIFY(harness.site.Requests().empty());
+  QCOMPARE(ReadFileBytes(output), std::string("rows of the earlier run"));
 }
 
 // Also: the progress and the status while the run is held, and Alt+C being
