@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "crawl/detail_pages.h"
+#include "crawl/held_file_answer.h"
 #include "crawl/holes.h"
 #include "crawl/page_understanding.h"
 #include "crawl/row_writer.h"
@@ -17,6 +18,7 @@
 #include "crawl/site_reachability.h"
 #include "net/file_replacement.h"
 #include "parse/cp932.h"
+#include "parse/file_failure.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -150,9 +152,11 @@ std::uint64_t RowsPutInBefore(const JournalHole& hole, const std::vector<Journal
 // Writes the file anew with the patch: line by line, so that a file of any
 // size takes little memory. The file must hold the rows that the journal
 // counts, and the new file is never shorter than the old one; `beforeRename`
-// gets the new file before it takes the old one's place.
+// gets the new file before it takes the old one's place, which waits while
+// the file is held open as `held` says.
 void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch, std::uint64_t rowsCounted,
-              const std::function<void(const std::filesystem::path& aside)>& beforeRename) {
+              const std::function<void(const std::filesystem::path& aside)>& beforeRename,
+              const HeldFileHandling& held) {
   ReplaceFile(
       csvFile,
       [&](const std::filesystem::path& aside) {
@@ -167,7 +171,8 @@ void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch, std::
           }
         }
         out.flush();
-        if (in.bad() || !out) throw std::runtime_error("CSVファイルに書き込めません: " + Utf8Path(csvFile));
+        if (in.bad() || !out)
+          throw FileFailure("CSVファイルに書き込めません: " + Utf8Path(csvFile), aside, LastErrno());
         if (row == 0 || row - 1 < rowsCounted) {
           throw std::runtime_error("CSVファイルの行が記録より少ないため、取得し直した行を書き込みません: " +
                                    Utf8Path(csvFile));
@@ -178,7 +183,8 @@ void PatchCsv(const std::filesystem::path& csvFile, const CsvPatch& patch, std::
           throw std::runtime_error("取得し直した CSVファイルが元より短いため、書き込みません: " + Utf8Path(csvFile));
         }
         beforeRename(aside);
-      });
+      },
+      held);
 }
 
 void PauseBeforeRefetch(RunContext& run) {
@@ -234,6 +240,9 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
   for (std::size_t index = 0; index < left.size(); ++index) {
     left[index].row += RowsPutInBefore(left[index], filled, counts, leftOrder[index], filledOrder);
   }
+  // Reported before the patch, which may wait for a file held open or fail:
+  // what was fetched again is in the patched file, which a resume finishes.
+  ReportHoles(run, static_cast<int>(filled.size()), left);
   const std::filesystem::path& csvFile = run.inputs.outputPath;
   if (filled.empty()) {
     journal.HolesPatched(left, csvFile);
@@ -241,7 +250,6 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
     PatchCsv(csvFile, patch, journal.Journal().rows,
              [&](const std::filesystem::path& patched) { journal.HolesPatched(left, patched); });
   }
-  ReportHoles(run, static_cast<int>(filled.size()), left);
 }
 
 }  // namespace kazerune

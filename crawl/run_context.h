@@ -7,6 +7,7 @@
 #include "net/stop_request.h"
 #include "crawl/worker_host.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 #include "net/site_config.h"
 
 namespace kazerune {
@@ -21,6 +22,9 @@ struct RunContext {
   const SiteConfig& config;
   const StopRequest& stop;
   Clock& clock = DefaultClock();  // the pause before the holes are fetched again
+  // How the patched file takes the CSV file's place; the tests meet a file
+  // held open with theirs.
+  std::function<std::error_code(const std::filesystem::path& target)> putAsideInPlace = PutAsideInPlace;
 };
 
 }  // namespace kazerune

@@ -6,6 +6,7 @@
 #include "crawl/run_plan.h"
 #include "crawl/search.h"
 #include "crawl/show_status.h"
+#include "net/file_trouble.h"
 
 namespace kazerune {
 
@@ -33,7 +34,15 @@ void Worker::Execute() {
   RunState state;
   state.csv.SetWriter(environment_.csvWriter);
   state.timeLeft = TimeLeftEstimate(*environment_.clock, std::chrono::milliseconds(environment_.config.pauseMs));
-  RunContext run{state, inputs_, flags_, host_, environment_.site, environment_.config, stop_, *environment_.clock};
+  RunContext run{state,
+                 inputs_,
+                 flags_,
+                 host_,
+                 environment_.site,
+                 environment_.config,
+                 stop_,
+                 *environment_.clock,
+                 environment_.putAsideInPlace};
   environment_.site.WatchStopRequest(stop_);
   environment_.site.RideOutOutages(EntryPageUrl(environment_.config), [&run](const std::optional<OutageWait>& wait) {
     if (wait) {
@@ -44,6 +53,10 @@ void Worker::Execute() {
   });
   try {
     RunPlan(run);
+  } catch (const FileFailure& failure) {
+    const NamedFileFailure named = Named(failure);
+    failure_ = named.what();
+    failedOnHeldFile_ = named.Trouble() == FileTrouble::HeldOpen;
   } catch (const std::exception& error) {
     failure_ = error.what();
   } catch (...) {

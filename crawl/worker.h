@@ -9,6 +9,7 @@
 #include "crawl/run_outcome.h"
 #include "crawl/hole_report.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 #include "net/output_lock.h"
 #include "net/stop_request.h"
 #include "net/site_config.h"
@@ -26,6 +27,9 @@ struct RunEnvironment {
   CsvFile::ByteWriter csvWriter = CsvFile::WriteBytes;  // the tests fill the disk with theirs
   Clock* clock = &DefaultClock();                       // the pause before the holes are fetched again, the time left
   std::unique_ptr<OutputLock> outputLock{};             // the output file's, taken before it was touched
+  // How the patched CSV file takes its place at the end; the tests meet a
+  // file held open with theirs.
+  std::function<std::error_code(const std::filesystem::path& target)> putAsideInPlace = PutAsideInPlace;
 };
 
 // The worker of one run. Start() marks the run in progress and starts the
@@ -46,8 +50,11 @@ class Worker {
   // Waits until the thread has ended.
   void Wait();
 
-  // Empty, or the text of the failure that ended the run early.
+  // Empty, or the text of the failure that ended the run early; a file
+  // failure with its cause named (net/file_trouble.h).
   const std::string& FailureMessage() const { return failure_; }
+  // Whether that failure was a file held open by another program.
+  bool FailedOnHeldFile() const { return failedOnHeldFile_; }
   // How the run ended; known once the thread has made its end-of-run call.
   RunOutcome Outcome() const { return outcome_; }
   // The holes of the run's list: filled at its end, and left.
@@ -62,6 +69,7 @@ class Worker {
   RunEnvironment environment_;
   StopRequest stop_;
   std::string failure_;
+  bool failedOnHeldFile_ = false;
   HoleReport holes_;
   RunOutcome outcome_ = RunOutcome::NoFacility;
   std::thread thread_;

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "crawl/run_inputs.h"
+#include "parse/stop_poll.h"
 
 namespace kazerune {
 
+class NamedFileFailure;
 class Worker;
 
 // The window side of a run. The Qt window, the command-line front end and the
@@ -36,6 +38,11 @@ class WorkerHost {
   // this many facilities; a host with an area database keeps the count for
   // the next run's estimate of the time left.
   virtual void TownSearched(const std::string& /*townCode*/, const std::string& /*services*/, int /*facilities*/) {}
+  // A file that the end of the run must replace is held open by another
+  // program: whether to try again. The window asks the user; the command
+  // line waits a while, until `stopped` says so. Without an answer the run
+  // ends on the failure, its journal kept.
+  virtual bool TryAgainWhenHeldOpen(const NamedFileFailure& /*failure*/, const StopPoll& /*stopped*/) { return false; }
   // The end-of-run report; the worker's last call.
   virtual void EndRun(Worker& sender) = 0;
 };

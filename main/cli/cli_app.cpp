@@ -228,7 +228,7 @@ int ReportRunEnd(const CliOptions& options, std::ostream& err, const Worker& wor
       if (outcome == RunOutcome::NoFacility) err << "該当する施設情報は見つかりませんでした。\n";
       break;
   }
-  return ExitCodeOf(outcome);
+  return worker.FailedOnHeldFile() ? kExitFileHeldOpen : ExitCodeOf(outcome);
 }
 
 // The lock on --out, taken before anything of the file is touched.
@@ -256,7 +256,11 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
   Worker worker(
       host, flags, inputs,
-      RunEnvironment{.site = site, .config = config, .clock = &environment.clock, .outputLock = std::move(outputLock)});
+      RunEnvironment{.site = site,
+                     .config = config,
+                     .clock = &environment.clock,
+                     .outputLock = std::move(outputLock),
+                     .putAsideInPlace = environment.putAsideInPlace});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();

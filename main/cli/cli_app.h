@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 #include "crawl/run_outcome.h"
 #include "main/cli/cli_options.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 
 namespace kazerune {
 
@@ -21,6 +23,9 @@ enum CliExitCode {
   kExitFailure = 5,
   kExitPagesUnreadable = 6,
   kExitIncomplete = 7,
+  // A file to replace stayed held open by another program (Excel) after the
+  // wait; the work is kept to be finished once it is closed.
+  kExitFileHeldOpen = 8,
 };
 
 // The exit code of a run that ended with outcome.
@@ -38,6 +43,10 @@ struct CliEnvironment {
   bool terminal;  // standard error is a terminal
   Clock& clock;
   WorkerWatcher watcher;
+  // How a file made beside its target takes its place (the patch of a run's
+  // holes, the list commands' outputs); the tests meet a file held open by
+  // another program with theirs.
+  std::function<std::error_code(const std::filesystem::path& target)> putAsideInPlace = PutAsideInPlace;
 };
 
 // Carries out what the options ask for; returns the exit code.

@@ -5,8 +5,13 @@
 
 namespace kazerune {
 
-CliHost::CliHost(AreaDatabase& database, RunFlags& flags, std::ostream& err, const Clock& clock, bool terminal)
-    : database_(database), flags_(flags), err_(err), terminal_(terminal), progress_(clock, terminal) {}
+CliHost::CliHost(AreaDatabase& database, RunFlags& flags, std::ostream& err, Clock& clock, bool terminal)
+    : database_(database),
+      flags_(flags),
+      err_(err),
+      terminal_(terminal),
+      progress_(clock, terminal),
+      heldFileWait_(clock, [this](const std::string& text) { Say(text); }) {}
 
 void CliHost::Synchronize(const std::function<void()>& call) {
   std::lock_guard lock(callMutex_);
@@ -46,6 +51,10 @@ void CliHost::TownSearched(const std::string& townCode, const std::string& servi
   }
 }
 
+bool CliHost::TryAgainWhenHeldOpen(const NamedFileFailure& failure, const StopPoll& stopped) {
+  return heldFileWait_.TryAgain(failure, stopped);
+}
+
 void CliHost::EndRun(Worker&) {
   if (terminal_) err_ << "\r" << progress_.Text(flags_.rowCount) << "\x1b[K\n" << std::flush;
   std::lock_guard lock(endMutex_);
@@ -56,6 +65,11 @@ void CliHost::EndRun(Worker&) {
 void CliHost::WaitForEnd() {
   std::unique_lock lock(endMutex_);
   endSignal_.wait(lock, [this] { return ended_; });
+}
+
+void CliHost::Say(const std::string& text) {
+  if (terminal_) err_ << "\r\x1b[K";
+  err_ << text << "\n" << std::flush;
 }
 
 void CliHost::Show() {

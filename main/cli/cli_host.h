@@ -7,6 +7,7 @@
 #include "crawl/run_flags.h"
 #include "crawl/worker_host.h"
 #include "main/cli/progress_line.h"
+#include "net/held_file_wait.h"
 
 namespace kazerune {
 
@@ -17,7 +18,7 @@ class AreaDatabase;
 // a synchronised call runs on the worker's thread, one at a time.
 class CliHost : public WorkerHost {
  public:
-  CliHost(AreaDatabase& database, RunFlags& flags, std::ostream& err, const Clock& clock, bool terminal);
+  CliHost(AreaDatabase& database, RunFlags& flags, std::ostream& err, Clock& clock, bool terminal);
 
   void Synchronize(const std::function<void()>& call) override;
   std::vector<std::string> BuildTownList(const RunInputs& inputs) override;
@@ -26,6 +27,8 @@ class CliHost : public WorkerHost {
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void TownSearched(const std::string& townCode, const std::string& services, int facilities) override;
+  // Waits for the file a while (HeldFileWait), saying so once.
+  bool TryAgainWhenHeldOpen(const NamedFileFailure& failure, const StopPoll& stopped) override;
   void EndRun(Worker& sender) override;
 
   // Blocks until the worker's end-of-run call.
@@ -35,12 +38,15 @@ class CliHost : public WorkerHost {
 
  private:
   void Show();
+  // Text on standard error on a line of its own, the progress line cleared.
+  void Say(const std::string& text);
 
   AreaDatabase& database_;
   RunFlags& flags_;
   std::ostream& err_;
   const bool terminal_;
   ProgressLine progress_;
+  HeldFileWait heldFileWait_;
   std::recursive_mutex callMutex_;
   std::mutex endMutex_;
   std::condition_variable endSignal_;

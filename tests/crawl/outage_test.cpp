@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "net/file_replacement.h"
+#include "net/file_trouble.h"
 #include "crawl/resume.h"
 #include "crawl/worker.h"
 #include "net/scratch_file_site.h"
@@ -35,10 +37,20 @@ constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
 // The facility page that the fixture site leaves out; served here so that an
 // unbroken run has no hole.
 constexpr const char* kMissingPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
-// A facility page in the middle of the run.
+// A facility page in the middle of the run, and its service page.
 constexpr const char* kMiddlePage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+constexpr const char* kMiddleServicePage =
+    "/sfkohyoout/COP020202E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+// The search and the form body part of each fixture town.
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kFirstTown = "&vo_headVO_townCode=13101&";
+constexpr const char* kSecondTown = "&vo_headVO_townCode=13103&";
 
 const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
+
+// The site's error pages, sent with status 200.
+SiteAnswer ErrorPage(const std::string& name) { return {.body = ReadFileBytes(TestData("pages/errors/" + name))}; }
+SiteAnswer FixturePage(const std::string& name) { return {.body = ReadFileBytes(TestData("pages/site/" + name))}; }
 
 void ServeWholeSite(LoopbackSite& site) {
   testing::ServeSitePages(site, TestData("pages/site"));
@@ -60,6 +72,8 @@ struct RunResult {
   std::chrono::steady_clock::duration faked;  // the fake time the run took
   HoleReport holes;
   std::vector<std::string> events;  // of the window double
+  std::string failure;              // FailureMessage(), empty unless failureAllowed
+  bool failedOnHeldFile = false;
 };
 
 // One run of both fixture towns; the site may go down once it has received
@@ -71,9 +85,15 @@ struct OutageRun {
   int downAfter = 0;  // 0: never down
   std::chrono::steady_clock::duration downFor{};
   int outageMinutes = policy::kDefaultOutageMinutes;
+  std::map<std::string, int> lastFacilityCounts;  // of the towns' last searches
   bool downFromTheStart = false;  // never listening during the run
   std::optional<Clock::TimePoint> downSince;
   bool cameBack = false;
+  // How the patched file takes the CSV file's place, and the answer of the
+  // window double when it meets the CSV file held open.
+  std::function<std::error_code(const std::filesystem::path&)> putAsideInPlace = PutAsideInPlace;
+  std::function<bool(const NamedFileFailure&)> onHeldFile;
+  bool failureAllowed = false;
 
   explicit OutageRun(LoopbackSite& site) : site(site) {
     clock.onSleep = [this](milliseconds) { MoveTheOutage(); };
@@ -94,10 +114,12 @@ struct OutageRun {
   RunResult Run(const std::filesystem::path& csv, bool resume = false) {
     RecordingHost host;
     host.towns = {"13101,東京都千代田区", "13103,東京都港区"};
+    host.onHeldFile = onHeldFile;
     RunInputs inputs;
     inputs.outputPath = csv;
     inputs.servicesChecked.assign(29, true);
     if (resume) inputs = *ResumeInputs(*LoadResumeJournal(csv), csv);
+    inputs.lastFacilityCounts = lastFacilityCounts;
     SiteConfig config = site.Config();
     config.pauseMs = 5;
     config.outageMinutes = outageMinutes;
@@ -106,15 +128,20 @@ struct OutageRun {
     const std::string siteHost = site.HttpsHost();
     if (downFromTheStart) site.StopListening();
     const Clock::TimePoint start = clock.Now();
-    Worker worker(host, host.flags, inputs, RunEnvironment{.site = access, .config = config, .clock = &clock});
+    Worker worker(
+        host, host.flags, inputs,
+        RunEnvironment{.site = access, .config = config, .clock = &clock, .putAsideInPlace = putAsideInPlace});
     worker.Start();
     EXPECT_TRUE(host.WaitForEnd(60));
     worker.Wait();
-    EXPECT_EQ(worker.FailureMessage(), "");
+    if (!failureAllowed) {
+      EXPECT_EQ(worker.FailureMessage(), "");
+    }
     if (downSince || downFromTheStart) site.ListenAgain();
-    return {worker.Outcome(),       WithoutHost(ReadFileBytes(csv), siteHost),
-            LoadResumeJournal(csv), clock.Now() - start,
-            worker.Holes(),         host.Events()};
+    return {worker.Outcome(),        WithoutHost(ReadFileBytes(csv), siteHost),
+            LoadResumeJournal(csv),  clock.Now() - start,
+            worker.Holes(),          host.Events(),
+            worker.FailureMessage(), worker.FailedOnHeldFile()};
   }
 };
 
@@ -216,6 +243,7 @@ struct AnswerCase {
   std::vector<SiteAnswer> answers;  // of the page in turn, the last repeating
   RunOutcome outcome;
   int holesFilled;
+  const char* bodyPart = nullptr;  // a POST to the target whose form body holds it; nullptr: a GET
 };
 
 struct PageAnswerTest : ::testing::TestWithParam<AnswerCase> {};
@@ -225,7 +253,11 @@ TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
   const AnswerCase& c = GetParam();
   LoopbackSite site;
   ServeWholeSite(site);
-  site.Serve("GET", c.target, c.answers);
+  if (c.bodyPart) {
+    site.ServePostFor(c.target, c.bodyPart, c.answers);
+  } else {
+    site.Serve("GET", c.target, c.answers);
+  }
   OutageRun run(site);
   const RunResult result = run.Run(run.dir / "out.csv");
   EXPECT_EQ(result.outcome, c.outcome);
@@ -267,8 +299,100 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         AnswerCase{"NeverAnswers", kMiddlePage, {{.status = 500}}, RunOutcome::Incomplete, 0},
         AnswerCase{
-            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0}),
+            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0},
+        // Error pages sent with status 200 in place of a facility's pages:
+        // tried again as failed pages, then holes fetched again at the end.
+        AnswerCase{"FacilityPageBusyOnce", kMiddlePage, {ErrorPage("busy.html"), {.body = kPageBody}},
+                   RunOutcome::RowsWritten, 0},
+        AnswerCase{"FacilityPageErrorPagesUntilTheEnd",
+                   kMiddlePage,
+                   {ErrorPage("busy.html"), ErrorPage("transition.html"), ErrorPage("plain.html"), {.body = kPageBody}},
+                   RunOutcome::RowsWritten,
+                   1},
+        AnswerCase{"FacilityPageAlwaysAnErrorPage", kMiddlePage, {ErrorPage("transition.html")},
+                   RunOutcome::Incomplete, 0},
+        AnswerCase{"ServicePageAlwaysAnErrorPage", kMiddleServicePage, {ErrorPage("plain.html")},
+                   RunOutcome::Incomplete, 0},
+        AnswerCase{"ServicePageEmptyUntilTheEnd",
+                   kMiddleServicePage,
+                   {ErrorPage("empty.html"), ErrorPage("empty.html"), ErrorPage("empty.html"),
+                    FixturePage("service_1310100029.html")},
+                   RunOutcome::RowsWritten,
+                   1},
+        // Error pages in place of a town's result list: searched again at
+        // once, then a hole searched again at the end.
+        AnswerCase{"SearchBusyOnce", kSearchPath, {ErrorPage("result_busy.html"), FixturePage("result_13103.html")},
+                   RunOutcome::RowsWritten, 0, kSecondTown},
+        AnswerCase{"SearchBusyUntilTheEnd",
+                   kSearchPath,
+                   {ErrorPage("busy.html"), ErrorPage("busy.html"), FixturePage("result_13103.html")},
+                   RunOutcome::RowsWritten,
+                   1,
+                   kSecondTown},
+        AnswerCase{"SearchAlwaysBusy", kSearchPath, {ErrorPage("busy.html")}, RunOutcome::Incomplete, 0, kSecondTown},
+        AnswerCase{"FirstTownsSearchBusyUntilTheEnd",
+                   kSearchPath,
+                   {ErrorPage("plain.html"), ErrorPage("plain.html"), FixturePage("result_13101.html")},
+                   RunOutcome::RowsWritten,
+                   1,
+                   kFirstTown},
+        AnswerCase{"FirstTownsSearchAlwaysAnErrorPage", kSearchPath, {ErrorPage("transition.html")},
+                   RunOutcome::Incomplete, 0, kFirstTown}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A town whose search shows the site's empty list ends empty in the same run,
+// at once when the run has met a list and the town had no facility last
+// time, else after it is searched once more at the end.
+struct EmptyTownCase {
+  const char* name;
+  const char* town;  // the form body part of the town without facilities
+  int lastCount;     // of the town's last search; -1: none kept
+  int holesFilled;
+};
+
+struct EmptyTownTest : ::testing::TestWithParam<EmptyTownCase> {};
+
+TEST_P(EmptyTownTest, ATownWithoutFacilitiesEndsEmptyInTheSameRun) {
+  const EmptyTownCase& c = GetParam();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.AddPostFor(kSearchPath, c.town, testing::kNoFacilitiesPage);
+  OutageRun run(site);
+  if (c.lastCount >= 0) run.lastFacilityCounts = {{std::string(c.town).substr(20, 5), c.lastCount}};
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::RowsWritten);
+  EXPECT_FALSE(result.journal);
+  EXPECT_EQ(result.holes.filled, c.holesFilled);
+  EXPECT_EQ(result.holes.Left(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, EmptyTownTest,
+                         ::testing::Values(EmptyTownCase{"BeforeTheRunHasMetAList", kFirstTown, -1, 1},
+                                           EmptyTownCase{"AfterAList", kSecondTown, -1, 0},
+                                           EmptyTownCase{"AfterAListAndEmptyLastTime", kSecondTown, 0, 0},
+                                           EmptyTownCase{"WithFacilitiesLastTime", kSecondTown, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Twelve facilities in a row whose pages answer 500 while the entry page
+// answers: each is a hole and the run goes on, with no wait for an outage.
+TEST(OutageRunTest, PagesFailingInARowOnASiteThatAnswersAreHoles) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  std::string resultPage = ReadFileBytes(TestData("pages/site/result_13101.html"));
+  for (int facility = 1; facility <= 12; ++facility) {
+    const std::string link = "PREF_CD=13&JIGYOSYO_CD=13101999" + std::to_string(10 + facility) + "&SERVICE_CD=22";
+    resultPage += "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" + link + "\">詳細</a>\n";
+    site.Serve("GET", "/sfkohyoout/COP020100E00.do?" + link, {{.status = 500}});
+  }
+  site.AddPostFor(kSearchPath, kFirstTown, resultPage);
+  OutageRun run(site);
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::Incomplete);
+  EXPECT_EQ(result.holes.Left(), 12);
+  EXPECT_EQ(result.holes.causes, "サーバーエラー 12");
+  EXPECT_THAT(result.events, ::testing::Not(::testing::Contains(::testing::HasSubstr("サイトの応答を待っています"))));
+  EXPECT_LT(result.faked, minutes(10)) << "the outage budget of 30 minutes was waited";
+}
 
 TEST(OutageRunTest, RetryAfterIsWaitedAndCapped) {
   for (const auto& [header, wait] :
@@ -354,6 +478,53 @@ TEST(OutageRunTest, AResumeAfterAKillAtAnyStepOfThePatchGivesTheUnbrokenFile) {
     EXPECT_EQ(resumed.outcome, RunOutcome::RowsWritten) << step.name;
     EXPECT_TRUE(resumed.csv == unbroken) << step.name;
     EXPECT_FALSE(std::filesystem::exists(AsidePath(csv))) << step.name;
+  }
+}
+
+// The CSV file held open by another program (Excel) when the patch of the
+// holes would take its place: the host is asked whether to try again. Tried
+// again until it is let go, the run ends as an unbroken one. Given up, the
+// run fails naming the file held open, the facility fetched again still
+// counts, and the journal and the patched file beside are kept, so that a
+// resume once the file is let go gives the unbroken file.
+TEST(OutageRunTest, ACsvFileHeldOpenAtThePatchIsWaitedForOrLeftToTheResume) {
+  const std::string unbroken = UnbrokenCsv();
+  for (const bool givenUp : {false, true}) {
+    SCOPED_TRACE(givenUp ? "given up" : "tried again");
+    LoopbackSite site;
+    ServeWholeSite(site);
+    site.Serve("GET", kMiddlePage, {{.status = 404}, {.body = kPageBody}});
+    OutageRun run(site);
+    const std::filesystem::path csv = run.dir / "out.csv";
+    int heldTries = 2;
+    run.putAsideInPlace = [&](const std::filesystem::path& target) {
+      return heldTries-- > 0 ? std::error_code(EBUSY, std::generic_category()) : PutAsideInPlace(target);
+    };
+    run.onHeldFile = [&](const NamedFileFailure&) { return !givenUp; };
+    run.failureAllowed = givenUp;
+    const RunResult result = run.Run(csv);
+    const std::vector<std::string> asked(givenUp ? 1 : 2, "HeldOpen " + csv.string());
+    EXPECT_THAT(result.events, ::testing::IsSupersetOf(asked));
+    EXPECT_EQ(result.holes.filled, 1);
+    if (!givenUp) {
+      EXPECT_EQ(result.outcome, RunOutcome::RowsWritten);
+      EXPECT_TRUE(result.csv == unbroken);
+      continue;
+    }
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_TRUE(result.failedOnHeldFile);
+    EXPECT_THAT(result.failure, ::testing::HasSubstr(csv.string() + " を置き換えられません\n" +
+                                                     std::string(TroubleText(FileTrouble::HeldOpen))));
+    EXPECT_TRUE(result.journal);
+    EXPECT_TRUE(std::filesystem::exists(AsidePath(csv)));
+    EXPECT_FALSE(result.csv == unbroken);
+
+    run.failureAllowed = false;
+    const RunResult resumed = run.Run(csv, true);
+    EXPECT_EQ(resumed.outcome, RunOutcome::RowsWritten);
+    EXPECT_TRUE(resumed.csv == unbroken);
+    EXPECT_FALSE(resumed.journal);
+    EXPECT_FALSE(std::filesystem::exists(AsidePath(csv)));
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "net/file_trouble.h"
+#include "parse/file_path.h"
+
 namespace kazerune::testing {
 
 void RecordingHost::Synchronize(const std::function<void()>& call) {
@@ -19,6 +22,11 @@ void RecordingHost::InitProgress(int max) { Record("InitProgress " + std::to_str
 void RecordingHost::ResumeProgress(int done) { Record("ResumeProgress " + std::to_string(done)); }
 void RecordingHost::StepProgress() { Record("StepProgress"); }
 void RecordingHost::ShowStatus(const std::string& text) { Record("ShowStatus " + text); }
+
+bool RecordingHost::TryAgainWhenHeldOpen(const NamedFileFailure& failure, const StopPoll&) {
+  Record("HeldOpen " + Utf8Path(failure.File()));
+  return onHeldFile && onHeldFile(failure);
+}
 
 void RecordingHost::EndRun(Worker& sender) {
   Record("EndRun");

@@ -14,7 +14,7 @@ namespace kazerune::testing {
 // A window double: runs synchronised calls at once (under a lock, as on one
 // user-interface thread), returns a fixed town list and records every event
 // ("BuildTownList", "InitProgress 3", "ResumeProgress 1", "StepProgress", "ShowStatus text",
-// "EndRun").
+// "HeldOpen FILE", "EndRun").
 class RecordingHost : public WorkerHost {
  public:
   std::vector<std::string> towns;
@@ -23,6 +23,8 @@ class RecordingHost : public WorkerHost {
   std::function<void(Worker&)> onEndRun;
   // Runs after every recorded event, on the worker's thread.
   std::function<void(const std::string&)> onEvent;
+  // Answers whether to try a file held open again; none: no.
+  std::function<bool(const NamedFileFailure&)> onHeldFile;
 
   void Synchronize(const std::function<void()>& call) override;
   std::vector<std::string> BuildTownList(const RunInputs& inputs) override;
@@ -30,6 +32,7 @@ class RecordingHost : public WorkerHost {
   void ResumeProgress(int done) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
+  bool TryAgainWhenHeldOpen(const NamedFileFailure& failure, const StopPoll& stopped) override;
   void EndRun(Worker& sender) override;
 
   // Waits until EndRun has run; false after the time-out.

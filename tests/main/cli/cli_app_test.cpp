@@ -8,6 +8,7 @@
 #include "areas/area_list.h"
 #include "crawl/worker.h"
 #include "main/cli/cli_app.h"
+#include "net/policy.h"
 #include "net/output_lock.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
@@ -36,6 +37,7 @@ struct CliFixture : ::testing::Test {
   std::ostringstream out, err;
   FakeClock clock;
   inline static std::function<void(Worker*)> onWorker;
+  std::function<std::error_code(const std::filesystem::path&)> putAsideInPlace = PutAsideInPlace;
 
   CliFixture() {
     std::filesystem::create_directories(folder / "db");
@@ -47,9 +49,15 @@ struct CliFixture : ::testing::Test {
     args.insert(args.begin(), "kazerune-cli");
     const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
     if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
-    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker* worker) {
+    const CliEnvironment environment{folder.path(),
+                                     out,
+                                     err,
+                                     false,
+                                     clock,
+                                     [](Worker* worker) {
                                        if (onWorker) onWorker(worker);
-                                     }};
+                                     },
+                                     putAsideInPlace};
     return RunCli(std::get<CliOptions>(parsed), environment);
   }
   std::string OutputPath() const { return (folder / "out.csv").string(); }
@@ -292,6 +300,46 @@ TEST_F(CliFixture, RunWithAFailedRequestNamesItsCauseAtTheEnd) {
                            "HTTP ステータス: 500\n"),
             std::string::npos)
       << err.str();
+}
+
+// The list held open by another program (Excel) when the facility fetched
+// again would be patched in: the command line says once that it waits, tries
+// again for policy::kHeldFileWait, then ends with exit 8, the cause and how to
+// finish; the facility counts as fetched again, and --resume finishes the
+// list once the file is let go.
+TEST_F(CliFixture, AListHeldOpenAtTheEndIsWaitedForThenLeftToTheResume) {
+  LoopbackSite site;
+  testing::ServeSitePages(site, testing::TestData("pages/site"));
+  site.Serve("GET", "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22",
+             {SiteAnswer{.status = 404},
+              SiteAnswer{.body = ReadFileBytes(testing::TestData("pages/site/facility_1310300015.html"))}});
+  putAsideInPlace = [](const std::filesystem::path&) { return std::error_code(EBUSY, std::generic_category()); };
+  const std::string path = OutputPath(), host = site.HttpsHost(), ca = site.CaFile();
+  const auto start = clock.Now();
+  EXPECT_EQ(Run({"--out", path.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--site", host.c_str(),
+                 "--ca-file", ca.c_str(), "--pause-ms", "0"}),
+            8)
+      << err.str();
+  const std::string text = err.str();
+  const std::string waiting = path + "が他のプログラムで開かれています。閉じられるのを最大 5 分待ちます。\n";
+  ASSERT_NE(text.find(waiting), std::string::npos) << text;
+  EXPECT_EQ(text.find(waiting, text.find(waiting) + 1), std::string::npos) << "said once";
+  EXPECT_GE(clock.Now() - start, policy::kHeldFileWait);
+  EXPECT_NE(text.find("取得し直した事業所: 1  取得できなかった事業所: 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("エラー: " + path + " を置き換えられません\nこのファイルは Excel などの他のプログラムで"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("--resume"), std::string::npos) << text;
+
+  putAsideInPlace = PutAsideInPlace;
+  err.str("");
+  EXPECT_EQ(Run({"--out", path.c_str(), "--resume", "--site", host.c_str(), "--ca-file", ca.c_str()}), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(path + ".resume"));
+  const std::string unbroken = (folder / "unbroken.csv").string();
+  ASSERT_EQ(Run({"--out", unbroken.c_str(), "--prefecture", "13", "--cities", "千代田区,港区", "--site", host.c_str(),
+                 "--ca-file", ca.c_str(), "--pause-ms", "0"}),
+            0);
+  EXPECT_TRUE(ReadFileBytes(path) == ReadFileBytes(unbroken)) << "the list of an unbroken run";
 }
 
 TEST_F(CliFixture, CancelEndsWithCode4) {
