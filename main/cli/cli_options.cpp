@@ -76,7 +76,8 @@ std::string OutageAndContinueNote() {
          "(取得を始めてから、新着情報の途中の記録は " +
          std::to_string(policy::kNewInfoJournalMaxAge.count()) +
          " 時間まで、取得できなかった事業所だけが残った記録は " + std::to_string(policy::kHolesJournalMaxAge.count()) +
-         " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を\nNAME.holes.txt (FILE が NAME.csv のとき) に残します)。";
+         " 時間まで。\n最初から取得し直すときは、前回取得できなかった事業所の一覧を\n"
+         "NAME.holes.txt (FILE が NAME.csv のとき) に残します)。";
 }
 
 // The options of --update that do not fit, as a message; empty when they fit.
