@@ -11,8 +11,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "main/ini_writer.h"
+#include "main/window/ini_writer.h"
 #include "net/file_replacement.h"
+#include "net/file_trouble.h"
 #include "net/ini_section.h"
 #include "net/output_lock.h"
 #include "net/text_file.h"
@@ -31,14 +32,18 @@ using testing::WriteFileBytes;
 const std::string kTokyoCp932 = "\x93\x8c\x8b\x9e\x93\x73";
 
 // The file held open as Excel holds a workbook it shows: others may read it,
-// but neither write nor delete nor rename it.
+// but neither write nor delete nor rename it; or, sharing writing too, as
+// Excel holds a file that another program writes (deleting and renaming
+// still refused).
 class HeldOpen {
  public:
-  explicit HeldOpen(const std::filesystem::path& file)
-      : handle_(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr)) {}
-  ~HeldOpen() {
+  explicit HeldOpen(const std::filesystem::path& file, DWORD sharing = FILE_SHARE_READ)
+      : handle_(
+            CreateFileW(file.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() { LetGo(); }
+  void LetGo() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
   }
   HeldOpen(const HeldOpen&) = delete;
   HeldOpen& operator=(const HeldOpen&) = delete;
@@ -152,6 +157,7 @@ TEST(WindowsFilesTest, AFileHeldOpenIsReportedAndKept) {
   const auto expectKept = [&](const std::string& failure, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_NE(failure.find(Utf8Path(file)), std::string::npos) << failure;
+    EXPECT_NE(failure.find(TroubleText(FileTrouble::HeldOpen)), std::string::npos) << failure;
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   };
@@ -164,7 +170,55 @@ TEST(WindowsFilesTest, AFileHeldOpenIsReportedAndKept) {
       FailureOf([&] { ReplaceFile(file, [](const std::filesystem::path& aside) { WriteFileBytes(aside, "new"); }); }),
       "a merged list");
   CsvFile csv;
-  expectKept(FailureOf([&] { csv.Open(file); }), "the CSV file");
+  expectKept(FailureOf([&] {
+               try {
+                 csv.Open(file);
+               } catch (const FileFailure& failure) {
+                 throw Named(failure);
+               }
+             }),
+             "the CSV file");
+}
+
+// Held as Excel holds a file that another program writes: the replacement
+// asks whether to try again, naming the file held open, and puts the new
+// file in place once the holder lets go.
+TEST(WindowsFilesTest, AReplacementWaitsForAFileHeldOpen) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / PathFromUtf8("一覧.csv");
+  WriteFileBytes(file, "old");
+  HeldOpen held(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(held.Held());
+  int asked = 0;
+  ReplaceFile(file, [](const std::filesystem::path& aside) { WriteFileBytes(aside, "new"); }, {},
+              {.tryAgain = [&](const NamedFileFailure& failure) {
+                EXPECT_EQ(failure.Trouble(), FileTrouble::HeldOpen);
+                EXPECT_EQ(failure.File(), file);
+                EXPECT_EQ(ReadFileBytes(file), "old");
+                if (++asked == 2) held.LetGo();
+                return true;
+              }});
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_FALSE(std::filesystem::exists(AsidePath(file)));
+}
+
+// The other causes a user meets, as Windows shows them: a read-only file, a
+// folder gone, a full disk.
+TEST(WindowsFilesTest, AReadOnlyFileAndAFolderGoneAreNamed) {
+  TempDir dir;
+  const std::filesystem::path readOnly = dir / "read-only.csv";
+  WriteFileBytes(readOnly, "old");
+  SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  // Wine lets root write a read-only file: the cause is asked of the
+  // failure Windows gives.
+  EXPECT_EQ(TroubleOf(readOnly, std::error_code(EACCES, std::generic_category())), FileTrouble::ReadOnlyFile);
+  SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  const std::filesystem::path gone = dir / "gone" / "list.csv";
+  EXPECT_EQ(TroubleOf(gone, std::error_code(ERROR_PATH_NOT_FOUND, std::system_category())), FileTrouble::FolderGone);
+  EXPECT_EQ(TroubleOf(dir / "list.csv", std::error_code(ERROR_DISK_FULL, std::system_category())),
+            FileTrouble::DiskFull);
 }
 
 // Paths beyond MAX_PATH (260 characters), which the narrow and the older
