@@ -25,9 +25,21 @@ bool IsServicePage(const PageLines& lines) {
   return std::ranges::any_of(fields, [](const std::string& value) { return !value.empty(); });
 }
 
+namespace {
+
+// Where the element's start tag begins in the line, in lower or upper case.
+std::size_t StartTag(std::string_view line, std::string_view lowerName, std::string_view upperName) {
+  return std::min(line.find(lowerName), line.find(upperName));
+}
+
+}  // namespace
+
 std::string PageTitle(const PageLines& lines) {
   for (const std::string_view line : lines) {
-    if (ContainsMarker(line, "<title") || ContainsMarker(line, "<TITLE")) return LineText(line);
+    const std::size_t start = StartTag(line, "<title", "<TITLE");
+    if (start == std::string_view::npos) continue;
+    const std::string_view element = line.substr(start);
+    return LineText(element.substr(0, StartTag(element, "</title", "</TITLE")));
   }
   return {};
 }

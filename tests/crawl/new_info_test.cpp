@@ -148,10 +148,29 @@ TEST_F(NewInfoFixture, CancelBetweenEntriesKeepsTheRowsWritten) {
   EXPECT_EQ(lines[2], RowWithDate("1310100011", "2026/12/01"));
 }
 
+// Searched before the run has met a list, the empty list is searched once
+// more at the end, and then believed: the run ends whole.
 TEST_F(NewInfoFixture, PrefectureWithoutEntriesAddsNoRow) {
-  Run("<html><body>新着情報はありません</body></html>");
+  Run("<html><head><title>新着情報｜障害福祉サービス等情報検索</title></head><body>新着情報はありません</body></html>");
+  EXPECT_EQ(CsvLines().size(), 4u);
+  EXPECT_EQ(worker->Outcome(), RunOutcome::RowsWritten);
+  EXPECT_EQ(worker->Holes().Left(), 0);
+}
+
+// The site's error pages, sent with status 200 in place of the list, are no
+// prefecture without new information.
+class NewInfoErrorPageTest : public NewInfoFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewInfoErrorPageTest, APrefectureWhoseListIsAnErrorPageIsAHole) {
+  Run(ReadFileBytes(TestData(std::string("pages/errors/") + GetParam())));
+  EXPECT_EQ(worker->Outcome(), RunOutcome::Incomplete);
+  EXPECT_EQ(worker->Holes().Left(), 1);
+  EXPECT_EQ(worker->Holes().causes, "読み取れないページ 1");
   EXPECT_EQ(CsvLines().size(), 4u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ErrorPages, NewInfoErrorPageTest,
+                         ::testing::Values("busy.html", "transition.html", "plain.html"));
 
 // A prefecture whose list never answers is a hole without rows, and the
 // message of the holes left names it as such.

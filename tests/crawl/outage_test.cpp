@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "net/file_replacement.h"
 #include "net/file_trouble.h"
@@ -36,10 +37,20 @@ constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
 // The facility page that the fixture site leaves out; served here so that an
 // unbroken run has no hole.
 constexpr const char* kMissingPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310300023&SERVICE_CD=22";
-// A facility page in the middle of the run.
+// A facility page in the middle of the run, and its service page.
 constexpr const char* kMiddlePage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+constexpr const char* kMiddleServicePage =
+    "/sfkohyoout/COP020202E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
+// The search and the form body part of each fixture town.
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kFirstTown = "&vo_headVO_townCode=13101&";
+constexpr const char* kSecondTown = "&vo_headVO_townCode=13103&";
 
 const std::string kPageBody = ReadFileBytes(TestData("pages/site/facility_1310100029.html"));
+
+// The site's error pages, sent with status 200.
+SiteAnswer ErrorPage(const std::string& name) { return {.body = ReadFileBytes(TestData("pages/errors/" + name))}; }
+SiteAnswer FixturePage(const std::string& name) { return {.body = ReadFileBytes(TestData("pages/site/" + name))}; }
 
 void ServeWholeSite(LoopbackSite& site) {
   testing::ServeSitePages(site, TestData("pages/site"));
@@ -74,7 +85,8 @@ struct OutageRun {
   int downAfter = 0;  // 0: never down
   std::chrono::steady_clock::duration downFor{};
   int outageMinutes = policy::kDefaultOutageMinutes;
-  bool downFromTheStart = false;  // never listening during the run
+  std::map<std::string, int> lastFacilityCounts;  // of the towns' last searches
+  bool downFromTheStart = false;                  // never listening during the run
   std::optional<Clock::TimePoint> downSince;
   bool cameBack = false;
   // How the patched file takes the CSV file's place, and the answer of the
@@ -107,6 +119,7 @@ struct OutageRun {
     inputs.outputPath = csv;
     inputs.servicesChecked.assign(29, true);
     if (resume) inputs = *ResumeInputs(*LoadResumeJournal(csv), csv);
+    inputs.lastFacilityCounts = lastFacilityCounts;
     SiteConfig config = site.Config();
     config.pauseMs = 5;
     config.outageMinutes = outageMinutes;
@@ -230,6 +243,7 @@ struct AnswerCase {
   std::vector<SiteAnswer> answers;  // of the page in turn, the last repeating
   RunOutcome outcome;
   int holesFilled;
+  const char* bodyPart = nullptr;  // a POST to the target whose form body holds it; nullptr: a GET
 };
 
 struct PageAnswerTest : ::testing::TestWithParam<AnswerCase> {};
@@ -239,7 +253,11 @@ TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
   const AnswerCase& c = GetParam();
   LoopbackSite site;
   ServeWholeSite(site);
-  site.Serve("GET", c.target, c.answers);
+  if (c.bodyPart) {
+    site.ServePostFor(c.target, c.bodyPart, c.answers);
+  } else {
+    site.Serve("GET", c.target, c.answers);
+  }
   OutageRun run(site);
   const RunResult result = run.Run(run.dir / "out.csv");
   EXPECT_EQ(result.outcome, c.outcome);
@@ -247,7 +265,7 @@ TEST_P(PageAnswerTest, FailedPagesAreFetchedAgainAtTheEnd) {
   EXPECT_EQ(result.csv == unbroken, c.outcome == RunOutcome::RowsWritten);
   EXPECT_EQ(result.journal.has_value(), c.outcome != RunOutcome::RowsWritten);
   if (c.holesFilled > 0) {  // the status counts the holes fetched again
-    EXPECT_THAT(result.events, ::testing::Contains("ShowStatus [東京都千代田区] 取得し直し 取得中 1件/1件"));
+    EXPECT_THAT(result.events, ::testing::Contains(::testing::HasSubstr("] 取得し直し 取得中 1件/1件")));
   }
 }
 
@@ -281,8 +299,111 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         AnswerCase{"NeverAnswers", kMiddlePage, {{.status = 500}}, RunOutcome::Incomplete, 0},
         AnswerCase{
-            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0}),
+            "Forbidden", kMiddlePage, {{.status = 403, .body = "<html>forbidden</html>"}}, RunOutcome::Incomplete, 0},
+        // Error pages sent with status 200 in place of a facility's pages:
+        // tried again as failed pages, then holes fetched again at the end.
+        AnswerCase{"FacilityPageBusyOnce",
+                   kMiddlePage,
+                   {ErrorPage("busy.html"), {.body = kPageBody}},
+                   RunOutcome::RowsWritten,
+                   0},
+        AnswerCase{"FacilityPageErrorPagesUntilTheEnd",
+                   kMiddlePage,
+                   {ErrorPage("busy.html"), ErrorPage("transition.html"), ErrorPage("plain.html"), {.body = kPageBody}},
+                   RunOutcome::RowsWritten,
+                   1},
+        AnswerCase{
+            "FacilityPageAlwaysAnErrorPage", kMiddlePage, {ErrorPage("transition.html")}, RunOutcome::Incomplete, 0},
+        AnswerCase{
+            "ServicePageAlwaysAnErrorPage", kMiddleServicePage, {ErrorPage("plain.html")}, RunOutcome::Incomplete, 0},
+        AnswerCase{"ServicePageEmptyUntilTheEnd",
+                   kMiddleServicePage,
+                   {ErrorPage("empty.html"), ErrorPage("empty.html"), ErrorPage("empty.html"),
+                    FixturePage("service_1310100029.html")},
+                   RunOutcome::RowsWritten,
+                   1},
+        // Error pages in place of a town's result list: searched again at
+        // once, then a hole searched again at the end.
+        AnswerCase{"SearchBusyOnce",
+                   kSearchPath,
+                   {ErrorPage("result_busy.html"), FixturePage("result_13103.html")},
+                   RunOutcome::RowsWritten,
+                   0,
+                   kSecondTown},
+        AnswerCase{"SearchBusyUntilTheEnd",
+                   kSearchPath,
+                   {ErrorPage("busy.html"), ErrorPage("busy.html"), FixturePage("result_13103.html")},
+                   RunOutcome::RowsWritten,
+                   1,
+                   kSecondTown},
+        AnswerCase{"SearchAlwaysBusy", kSearchPath, {ErrorPage("busy.html")}, RunOutcome::Incomplete, 0, kSecondTown},
+        AnswerCase{"FirstTownsSearchBusyUntilTheEnd",
+                   kSearchPath,
+                   {ErrorPage("plain.html"), ErrorPage("plain.html"), FixturePage("result_13101.html")},
+                   RunOutcome::RowsWritten,
+                   1,
+                   kFirstTown},
+        AnswerCase{"FirstTownsSearchAlwaysAnErrorPage",
+                   kSearchPath,
+                   {ErrorPage("transition.html")},
+                   RunOutcome::Incomplete,
+                   0,
+                   kFirstTown}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A town whose search shows the site's empty list ends empty in the same run,
+// at once when the run has met a list and the town had no facility last
+// time, else after it is searched once more at the end.
+struct EmptyTownCase {
+  const char* name;
+  const char* town;  // the form body part of the town without facilities
+  int lastCount;     // of the town's last search; -1: none kept
+  int holesFilled;
+};
+
+struct EmptyTownTest : ::testing::TestWithParam<EmptyTownCase> {};
+
+TEST_P(EmptyTownTest, ATownWithoutFacilitiesEndsEmptyInTheSameRun) {
+  const EmptyTownCase& c = GetParam();
+  LoopbackSite site;
+  ServeWholeSite(site);
+  site.AddPostFor(kSearchPath, c.town, testing::kNoFacilitiesPage);
+  OutageRun run(site);
+  if (c.lastCount >= 0) run.lastFacilityCounts = {{std::string(c.town).substr(20, 5), c.lastCount}};
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::RowsWritten);
+  EXPECT_FALSE(result.journal);
+  EXPECT_EQ(result.holes.filled, c.holesFilled);
+  EXPECT_EQ(result.holes.Left(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, EmptyTownTest,
+                         ::testing::Values(EmptyTownCase{"BeforeTheRunHasMetAList", kFirstTown, -1, 1},
+                                           EmptyTownCase{"AfterAList", kSecondTown, -1, 0},
+                                           EmptyTownCase{"AfterAListAndEmptyLastTime", kSecondTown, 0, 0},
+                                           EmptyTownCase{"WithFacilitiesLastTime", kSecondTown, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Twelve facilities in a row whose pages answer 500 while the entry page
+// answers: each is a hole and the run goes on, with no wait for an outage.
+TEST(OutageRunTest, PagesFailingInARowOnASiteThatAnswersAreHoles) {
+  LoopbackSite site;
+  ServeWholeSite(site);
+  std::string resultPage = ReadFileBytes(TestData("pages/site/result_13101.html"));
+  for (int facility = 1; facility <= 12; ++facility) {
+    const std::string link = "PREF_CD=13&JIGYOSYO_CD=13101999" + std::to_string(10 + facility) + "&SERVICE_CD=22";
+    resultPage += "<a class=\"detail-button\" href=\"/sfkohyoout/COP020100E00.do?" + link + "\">詳細</a>\n";
+    site.Serve("GET", "/sfkohyoout/COP020100E00.do?" + link, {{.status = 500}});
+  }
+  site.AddPostFor(kSearchPath, kFirstTown, resultPage);
+  OutageRun run(site);
+  const RunResult result = run.Run(run.dir / "out.csv");
+  EXPECT_EQ(result.outcome, RunOutcome::Incomplete);
+  EXPECT_EQ(result.holes.Left(), 12);
+  EXPECT_EQ(result.holes.causes, "サーバーエラー 12");
+  EXPECT_THAT(result.events, ::testing::Not(::testing::Contains(::testing::HasSubstr("サイトの応答を待っています"))));
+  EXPECT_LT(result.faked, minutes(10)) << "the outage budget of 30 minutes was waited";
+}
 
 TEST(OutageRunTest, RetryAfterIsWaitedAndCapped) {
   for (const auto& [header, wait] :

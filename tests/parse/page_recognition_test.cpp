@@ -55,6 +55,8 @@ TEST(PageTitleTest, TheTitleElementsText) {
   EXPECT_EQ(PageTitle(PageOf("errors/plain.html")), "Error");
   EXPECT_EQ(PageTitle(PageOf("errors/transition.html")), "障害福祉サービス等情報検索");
   EXPECT_EQ(PageTitle(PageLines{"<html><body>該当なし</body></html>"}), "");
+  EXPECT_EQ(PageTitle(PageLines{"<html><head><title>新着情報</title></head><body>ありません</body></html>"}),
+            "新着情報");
 }
 
 TEST(PageTextTest, SameTextWhateverTheMarkupCarries) {

@@ -114,8 +114,18 @@ void LoopbackSite::Serve(const std::string& method, const std::string& target, s
 }
 
 void LoopbackSite::AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body) {
+  ServePostFor(path, bodyPart, {SiteAnswer{.body = body}});
+}
+
+void LoopbackSite::ServePostFor(const std::string& path, const std::string& bodyPart, std::vector<SiteAnswer> answers) {
   std::lock_guard lock(mutex_);
-  postsByBody_.push_back({path, bodyPart, {.body = body}});
+  for (PostByBody& route : postsByBody_) {
+    if (route.path == path && route.bodyPart == bodyPart) {
+      route = {path, bodyPart, std::move(answers)};
+      return;
+    }
+  }
+  postsByBody_.push_back({path, bodyPart, std::move(answers)});
 }
 
 void LoopbackSite::AddGetStartingWith(const std::string& targetPrefix, const std::string& body) {
@@ -176,8 +186,10 @@ SiteAnswer LoopbackSite::AnswerOf(const httplib::Request& request) {
   const bool post = request.method == "POST";
   const std::string key = post ? request.target.substr(0, request.target.find('?')) : request.target;
   if (post) {
-    for (const PostByBody& route : postsByBody_) {
-      if (route.path == key && request.body.find(route.bodyPart) != std::string::npos) return route.answer;
+    for (PostByBody& route : postsByBody_) {
+      if (route.path == key && request.body.find(route.bodyPart) != std::string::npos && !route.answers.empty()) {
+        return route.answers[std::min(route.answered++, route.answers.size() - 1)];
+      }
     }
   }
   const auto found = pages_.find({request.method, key});

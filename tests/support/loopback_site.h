@@ -77,6 +77,9 @@ class LoopbackSite {
   // Answers a POST to the path whose form body contains bodyPart; it comes
   // before an answer of AddPost for the same path.
   void AddPostFor(const std::string& path, const std::string& bodyPart, const std::string& body);
+  // The same with answers in turn, the last repeating; it takes the place of
+  // an earlier answer for the same path and body part.
+  void ServePostFor(const std::string& path, const std::string& bodyPart, std::vector<SiteAnswer> answers);
   // Answers every GET whose target begins with targetPrefix and that has no
   // answer of its own; of several such prefixes, the first added answers.
   // Many pages then share one body.
@@ -126,7 +129,8 @@ class LoopbackSite {
   std::map<std::pair<std::string, std::string>, std::size_t> answered_;
   struct PostByBody {
     std::string path, bodyPart;
-    SiteAnswer answer;
+    std::vector<SiteAnswer> answers;
+    std::size_t answered = 0;
   };
   std::vector<PostByBody> postsByBody_;
   std::vector<std::pair<std::string, SiteAnswer>> getsByPrefix_;
