@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lists/list_file.h"
+#include "lists/list_finish.h"
 #include "lists/list_key_index.h"
 #include "lists/list_locks.h"
 #include "lists/workbook_file.h"
@@ -15,6 +16,7 @@
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
 #include "parse/file_path.h"
+#include "parse/formula_value.h"
 
 namespace kazerune {
 
@@ -50,6 +52,9 @@ class ChangeOutput {
   virtual ~ChangeOutput() = default;
   virtual void Write(const ChangeRow& sjisRow) = 0;
   virtual void Close() = 0;
+  // The values written that Excel would calculate: none in a workbook, whose
+  // cells are text.
+  virtual int FormulaValues() const { return 0; }
 };
 
 class ChangeCsv : public ChangeOutput {
@@ -59,11 +64,16 @@ class ChangeCsv : public ChangeOutput {
     const ChangeRow header = ChangeHeader();
     csv_.WriteLine(QuotedRowText(header));
   }
-  void Write(const ChangeRow& sjisRow) override { csv_.WriteShiftJisLine(QuotedRowText(sjisRow)); }
+  void Write(const ChangeRow& sjisRow) override {
+    formulaValues_ += static_cast<int>(std::count_if(sjisRow.begin(), sjisRow.end(), IsFormulaValue));
+    csv_.WriteShiftJisLine(QuotedRowText(sjisRow));
+  }
   void Close() override { csv_.Close(); }
+  int FormulaValues() const override { return formulaValues_; }
 
  private:
   CsvFile csv_;
+  int formulaValues_ = 0;
 };
 
 class ChangeWorkbook : public ChangeOutput {
@@ -121,7 +131,7 @@ ChangeRow FacilityRow(const char* kind, const FacilityFields& fields) {
 class ListComparison {
  public:
   ListComparison(const std::filesystem::path& older, const std::filesystem::path& newer)
-      : newer_(newer), newerIndex_(newer_) {
+      : olderFinish_(ReadListFinish(older)), newerFinish_(ReadListFinish(newer)), newer_(newer), newerIndex_(newer_) {
     FacilityFields fields;
     while (newer_.Next(fields)) {
       if (!newerIndex_.Add(fields)) ++counts_.duplicates;
@@ -129,6 +139,8 @@ class ListComparison {
     older_.emplace(older);
     olderIndex_.emplace(*older_);
     compared_ = std::min(older_->ValueCount(), newer_.ValueCount());
+    AddUnfinishedListNote(counts_.unfinished, olderFinish_, "古い一覧", older);
+    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新しい一覧", newer);
   }
 
   ChangeCounts Write(ChangeOutput& output) {
@@ -140,13 +152,12 @@ class ListComparison {
       }
       ListKeyIndex::Entry* entry = newerIndex_.Find(ListRowKey(old), fresh);
       if (entry == nullptr) {
-        output.Write(FacilityRow(kRemovedKind, old));
-        ++counts_.removed;
+        WriteGone(output, old);
         continue;
       }
       entry->matched = true;
-      if (IsHoleRow(fresh)) {
-        WriteUnfetched(output, old, fresh);
+      if (newerFinish_.IsHole(fresh) || olderFinish_.IsHole(old)) {
+        WriteUnfetched(output, olderFinish_.IsHole(old) ? fresh : old, fresh);
       } else if (!WriteChange(output, old, fresh)) {
         ++counts_.unchanged;
       }
@@ -155,6 +166,7 @@ class ListComparison {
     older_.reset();
     WriteAdded(output);
     output.Close();
+    counts_.formulaValues = output.FormulaValues();
     return counts_;
   }
 
@@ -182,8 +194,8 @@ class ListComparison {
     return changed;
   }
 
-  // A facility whose newer row is a hole, named by the older row's key
-  // columns (a hole has none) and by its page URL.
+  // A facility whose values a list lacks, named by the key columns of a row
+  // that has them (a hole has none) and by its page URL.
   void WriteUnfetched(ChangeOutput& output, const FacilityFields& named, const FacilityFields& hole) {
     ChangeRow row = FacilityRow(kUnfetchedKind, named);
     row[6] = hole[kPageUrlField];
@@ -191,17 +203,23 @@ class ListComparison {
     ++counts_.unfetched;
   }
 
+  // A facility of the older list that the newer one lacks: gone only when
+  // the newer list holds every facility its run selected.
+  void WriteGone(ChangeOutput& output, const FacilityFields& old) {
+    if (newerFinish_.RowsMissing() || olderFinish_.IsHole(old)) return WriteUnfetched(output, old, old);
+    output.Write(FacilityRow(kRemovedKind, old));
+    ++counts_.removed;
+  }
+
   void WriteAdded(ChangeOutput& output) {
     newerIndex_.ForEachUnmatchedRow([&](const FacilityFields& added) {
-      if (IsHoleRow(added)) {
-        WriteUnfetched(output, added, added);
-        return;
-      }
+      if (newerFinish_.IsHole(added) || olderFinish_.RowsMissing()) return WriteUnfetched(output, added, added);
       output.Write(FacilityRow(kAddedKind, added));
       ++counts_.added;
     });
   }
 
+  ListFinish olderFinish_, newerFinish_;
   ListFile newer_;
   ListKeyIndex newerIndex_;
   std::optional<ListFile> older_;
@@ -239,7 +257,8 @@ std::string ChangeSummary(const ChangeCounts& counts) {
                      "  変更: " + std::to_string(counts.changed) + "  変わらず: " + std::to_string(counts.unchanged);
   if (counts.unfetched > 0) text += "  未取得: " + std::to_string(counts.unfetched);
   if (counts.duplicates > 0) text += "  同じ事業所の 2 行目以降 (読み飛ばし): " + std::to_string(counts.duplicates);
+  if (!counts.unfinished.empty()) text += "\n" + counts.unfinished;
+  if (counts.formulaValues > 0) text += "\n" + FormulaValuesText(counts.formulaValues);
   return text;
 }
-
 }  // namespace kazerune

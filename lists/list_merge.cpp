@@ -1,30 +1,33 @@
 #include "lists/list_merge.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "lists/list_file.h"
+#include "lists/list_finish.h"
 #include "lists/list_key_index.h"
 #include "lists/list_locks.h"
 #include "net/file_replacement.h"
 #include "parse/csv_file.h"
 #include "parse/facility_record.h"
+#include "parse/formula_value.h"
 
 namespace kazerune {
 
 namespace {
 
-void WriteRow(CsvFile& out, const FacilityFields& fields) {
-  out.WriteShiftJisLine(FacilityRowText(fields, kCsvColumnsNewInfo));
-}
-
 // The merge over open files: the rows of `newer` are found again through
 // their index, never held.
 class ListMerge {
  public:
-  ListMerge(const std::filesystem::path& base, const std::filesystem::path& newer) : newer_(newer), index_(newer_) {
+  ListMerge(const std::filesystem::path& base, const std::filesystem::path& newer)
+      : newerFinish_(ReadListFinish(newer)), newer_(newer), index_(newer_) {
     FacilityFields fields;
     while (newer_.Next(fields)) index_.Add(fields);
     base_.emplace(base);
+    AddUnfinishedListNote(counts_.unfinished, ReadListFinish(base), "元の一覧", base);
+    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新着情報の一覧", newer);
   }
 
   MergeCounts Write(const std::filesystem::path& aside) {
@@ -40,7 +43,7 @@ class ListMerge {
         continue;
       }
       entry->matched = true;
-      const bool hole = IsHoleRow(fresh);
+      const bool hole = newerFinish_.IsHole(fresh);
       WriteRow(file, hole ? fields : fresh);
       ++(hole ? counts_.holesKept : counts_.replaced);
     }
@@ -54,6 +57,13 @@ class ListMerge {
   }
 
  private:
+  void WriteRow(CsvFile& out, const FacilityFields& fields) {
+    const auto values = std::span(fields).first(kCsvColumnsNewInfo);
+    counts_.formulaValues += static_cast<int>(std::count_if(values.begin(), values.end(), IsFormulaValue));
+    out.WriteShiftJisLine(FacilityRowText(fields, kCsvColumnsNewInfo));
+  }
+
+  ListFinish newerFinish_;
   ListFile newer_;
   ListKeyIndex index_;
   std::optional<ListFile> base_;
@@ -78,7 +88,10 @@ std::string MergeSummary(const MergeCounts& counts) {
   std::string text = "そのまま: " + std::to_string(counts.kept) + "  置き換え: " + std::to_string(counts.replaced);
   if (counts.holesKept > 0) text += "  取得できなかった行: " + std::to_string(counts.holesKept) + "（元の行のまま）";
   const int total = counts.kept + counts.replaced + counts.holesKept + counts.added;
-  return text + "  追加: " + std::to_string(counts.added) + "  計: " + std::to_string(total) + " 行";
+  text += "  追加: " + std::to_string(counts.added) + "  計: " + std::to_string(total) + " 行";
+  if (!counts.unfinished.empty()) text += "\n" + counts.unfinished;
+  if (counts.formulaValues > 0) text += "\n" + FormulaValuesText(counts.formulaValues);
+  return text;
 }
 
 }  // namespace kazerune

@@ -7,10 +7,12 @@ namespace kazerune {
 
 // What a merge did with the rows.
 struct MergeCounts {
-  int kept = 0;       // rows of the full list left as they were
-  int replaced = 0;   // rows of the full list replaced by a new-information row
-  int added = 0;      // new-information rows appended
-  int holesKept = 0;  // rows of the full list kept because the newer row is a hole
+  int kept = 0;              // rows of the full list left as they were
+  int replaced = 0;          // rows of the full list replaced by a new-information row
+  int added = 0;             // new-information rows appended
+  int holesKept = 0;         // rows of the full list kept because the newer row is a hole
+  int formulaValues = 0;     // values of the output that Excel would calculate (IsFormulaValue)
+  std::string unfinished{};  // what the lists of unfinished runs lack (UnfinishedListNote), one line each
 
   bool operator==(const MergeCounts&) const = default;
 };
@@ -22,8 +24,10 @@ struct MergeCounts {
 // of a new-information run: every row of `base` in its order, replaced by the
 // row of `newer` with the same key where there is one, then the rows of
 // `newer` whose key `base` lacks, in their order. A hole of `newer` (a row
-// with its page URL alone, IsHoleRow) never replaces a row: the row of
-// `base` stays as it was; a hole that `base` lacks is added as it is. Within
+// with its page URL alone, or named a hole by its journal: ListFinish::IsHole)
+// never replaces a row: the row of `base` stays as it was; a hole that `base`
+// lacks is added as it is. Either list's run may be unfinished
+// (ReadListFinish): `unfinished` then says so. Within
 // `newer` the first row of a key counts and later ones are left out. A row of
 // 33 values gets an empty 34th; values are copied byte for byte.
 //
@@ -38,7 +42,8 @@ MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesys
 
 // The merge's summary: "そのまま: N  置き換え: N  追加: N  計: N 行", with
 // "取得できなかった行: N（元の行のまま）" before the rows added when holes kept
-// rows.
+// rows; then the lines on unfinished lists and on the values Excel would
+// calculate.
 std::string MergeSummary(const MergeCounts& counts);
 
 }  // namespace kazerune

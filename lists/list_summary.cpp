@@ -63,7 +63,7 @@ class SummarySheetWriter {
  public:
   explicit SummarySheetWriter(lxw_workbook* workbook) : workbook_(workbook), sheet_(workbook, kSummarySheetName, 5) {}
 
-  void Write(const Table& prefectures, const Table& serviceTypes, int holes) {
+  void Write(const Table& prefectures, const Table& serviceTypes, int holes, const std::string& unfinished) {
     WriteHeaderRow();
     const std::size_t rows = std::max(prefectures.size(), serviceTypes.size());
     for (std::size_t row = 0; row < rows; ++row) {
@@ -72,6 +72,7 @@ class SummarySheetWriter {
     }
     WriteEntry(rows + 1, 0, {kHolesName, holes});  // one empty row below the tables
     sheet_.SetWidths();
+    if (!unfinished.empty()) WriteUnfinishedNote(static_cast<lxw_row_t>(rows + 4), unfinished);  // an empty row between
     if (!prefectures.empty()) InsertChart(static_cast<lxw_row_t>(prefectures.size()));
   }
 
@@ -88,6 +89,12 @@ class SummarySheetWriter {
     const auto row = static_cast<lxw_row_t>(index + 1);
     sheet_.WriteText(static_cast<int>(row), column, entry.first, nullptr, "", kSummarySheetName);
     CheckWorkbook(worksheet_write_number(sheet_.Sheet(), row, column + 1, entry.second, nullptr), "セル");
+  }
+
+  // The note on an unfinished list in bold, below the rows not fetched; the
+  // columns keep the widths of the tables.
+  void WriteUnfinishedNote(lxw_row_t row, const std::string& note) {
+    CheckWorkbook(worksheet_write_string(sheet_.Sheet(), row, 0, note.c_str(), sheet_.Bold()), "セル");
   }
 
   // A bar per prefecture of the table in A and B, the first at the top.
@@ -127,8 +134,8 @@ void ListSummary::Count(std::string_view municipality, std::string_view address,
   ++byServiceType_[known ? serviceType : kOtherServiceTypes];
 }
 
-void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary) {
-  SummarySheetWriter(workbook).Write(PrefectureTable(summary), ServiceTypeTable(summary), summary.Holes());
+void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary, const std::string& unfinished) {
+  SummarySheetWriter(workbook).Write(PrefectureTable(summary), ServiceTypeTable(summary), summary.Holes(), unfinished);
 }
 
 }  // namespace kazerune

@@ -38,8 +38,10 @@ class ListSummary {
 // Adds the sheet 「集計」 to the workbook: the facilities per prefecture (in
 // prefecture order, those with any) and per service type (most first) as two
 // tables side by side, below them the rows not fetched
-// (「取得できなかった行」), and a bar chart of the facilities per prefecture.
-// Throws std::runtime_error when the sheet cannot be written.
-void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary);
+// (「取得できなかった行」) and, for a list of an unfinished run, the note on
+// what it lacks (UnfinishedListNote; none when empty), and a bar chart of the
+// facilities per prefecture. Throws std::runtime_error when the sheet cannot
+// be written.
+void WriteSummarySheet(lxw_workbook* workbook, const ListSummary& summary, const std::string& unfinished);
 
 }  // namespace kazerune

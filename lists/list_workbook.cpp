@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lists/list_file.h"
+#include "lists/list_finish.h"
 #include "lists/list_locks.h"
 #include "lists/list_summary.h"
 #include "lists/workbook_file.h"
@@ -48,8 +49,9 @@ std::string LinkFormula(std::string_view url) {
 // The list's sheet being written, row by row.
 class ListSheetWriter {
  public:
-  ListSheetWriter(lxw_workbook* workbook, const ListFile& csv)
+  ListSheetWriter(lxw_workbook* workbook, const ListFile& csv, const ListFinish& finish)
       : csv_(csv),
+        finish_(finish),
         sheet_(workbook, kSheetName, csv.ValueCount()),
         linkFormat_(workbook_get_default_url_format(workbook)),
         holeFormat_(HoleFormat(workbook)),
@@ -67,7 +69,7 @@ class ListSheetWriter {
   void WriteRow(const FacilityFields& fields) {
     ++counts_.rows;
     const std::string where = Where();
-    const bool hole = IsHoleRow(fields);
+    const bool hole = finish_.IsHole(fields);
     if (hole) MarkHole();
     std::string values[kFacilityFieldCount];
     for (int column = 0; column < csv_.ValueCount(); ++column) {
@@ -121,6 +123,7 @@ class ListSheetWriter {
   std::string Where() const { return Utf8Path(csv_.Path()) + " の " + std::to_string(csv_.RowLine()) + " 行目"; }
 
   const ListFile& csv_;
+  const ListFinish& finish_;
   TextSheet sheet_;
   lxw_format* linkFormat_;      // blue and underlined, as Excel shows a link
   lxw_format* holeFormat_;      // the fill of a hole's row
@@ -131,13 +134,15 @@ class ListSheetWriter {
 
 // Writes the workbook into `file`, beside `target`, which messages name.
 WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, const std::filesystem::path& target) {
+  const ListFinish finish = ReadListFinish(csv.Path());
   WorkbookPtr workbook = NewWorkbook(file, target);
-  ListSheetWriter sheet(workbook.get(), csv);
+  ListSheetWriter sheet(workbook.get(), csv, finish);
   sheet.WriteHeader();
   FacilityFields fields;
   while (csv.Next(fields)) sheet.WriteRow(fields);
-  const WorkbookCounts counts = sheet.Finish();
-  WriteSummarySheet(workbook.get(), sheet.Summary());
+  WorkbookCounts counts = sheet.Finish();
+  counts.unfinished = UnfinishedListNote(finish, "一覧", csv.Path());
+  WriteSummarySheet(workbook.get(), sheet.Summary(), counts.unfinished);
   CloseWorkbook(std::move(workbook), target);
   return counts;
 }
@@ -161,7 +166,8 @@ std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem:
     text += "  リンクにできなかった URL: " + std::to_string(counts.urlsAsText) + " (文字列のまま)";
   }
   if (counts.holes > 0) text += "  取得できなかった行: " + std::to_string(counts.holes) + " (色付き)";
-  return text + "  出力: " + Utf8Path(xlsx);
+  text += "  出力: " + Utf8Path(xlsx);
+  return counts.unfinished.empty() ? text : text + "\n" + counts.unfinished;
 }
 
 }  // namespace kazerune

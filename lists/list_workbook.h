@@ -7,10 +7,11 @@ namespace kazerune {
 
 // What went into a workbook.
 struct WorkbookCounts {
-  int rows = 0;        // rows below the header
-  int links = 0;       // page URLs written as links
-  int urlsAsText = 0;  // page URLs written as plain text (see WriteListWorkbook)
-  int holes = 0;       // rows with their page URL alone (IsHoleRow), marked with a fill
+  int rows = 0;              // rows below the header
+  int links = 0;             // page URLs written as links
+  int urlsAsText = 0;        // page URLs written as plain text (see WriteListWorkbook)
+  int holes = 0;             // hole rows (ListFinish::IsHole), marked with a fill
+  std::string unfinished{};  // what the list lacks when its run is unfinished (UnfinishedListNote)
 };
 
 // Writes a CSV file of a run (33 or 34 values, Shift-JIS) as an Excel
@@ -21,9 +22,11 @@ struct WorkbookCounts {
 // the URL as their value, in Excel's link style, as many as there are rows);
 // a URL that cannot be a link (not plain http or https, or beyond the 255
 // characters of a text in a formula) stays a plain text cell. A hole that the
-// run left (a row with its page URL alone, IsHoleRow) has a fill across the
-// row so that it can be found. Columns are as wide as their longest text, up
-// to a cap. A second sheet 「集計」 counts the facilities (WriteSummarySheet).
+// run left (a row with its page URL alone, or named a hole by the journal
+// beside the list: ListFinish::IsHole) has a fill across the row so that it
+// can be found. Columns are as wide as their longest text, up to a cap. A
+// second sheet 「集計」 counts the facilities (WriteSummarySheet) and says
+// what the list lacks when its run is unfinished (ReadListFinish).
 //
 // The workbook is written beside and renamed into place (see ReplaceFile),
 // with the output lock of runs held on the workbook and the CSV file
@@ -34,7 +37,8 @@ struct WorkbookCounts {
 WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx);
 
 // The workbook's summary: "行: N  リンク: N  出力: FILE", with the URLs left as
-// text and the holes before the output where there are any.
+// text and the holes before the output where there are any; then the line on
+// an unfinished list.
 std::string WorkbookSummary(const WorkbookCounts& counts, const std::filesystem::path& xlsx);
 
 }  // namespace kazerune

@@ -1,6 +1,8 @@
 #include "main/cli/list_commands.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "lists/list_changes.h"
 #include "lists/list_file.h"
@@ -14,24 +16,32 @@ namespace kazerune {
 
 namespace {
 
+// The output is written; a list of an unfinished run among the inputs is
+// said in the summary and by the exit code of an incomplete run.
+int WrittenExitCode(const std::string& unfinished) { return unfinished.empty() ? kExitRowsWritten : kExitIncomplete; }
+
 int Merge(const CliOptions& options, std::ostream& err) {
-  err << MergeSummary(MergeListFiles(options.MergeFile(0), options.MergeFile(1), options.OutFile())) << "\n";
-  return kExitRowsWritten;
+  const MergeCounts counts = MergeListFiles(options.MergeFile(0), options.MergeFile(1), options.OutFile());
+  err << MergeSummary(counts) << "\n";
+  return WrittenExitCode(counts.unfinished);
 }
 
 int ConvertToWorkbook(const CliOptions& options, std::ostream& err) {
   const std::filesystem::path csv = options.WorkbookSource();
   const std::filesystem::path xlsx =
       options.out.empty() ? std::filesystem::path(csv).replace_extension(".xlsx") : options.OutFile();
-  err << WorkbookSummary(WriteListWorkbook(csv, xlsx), xlsx) << "\n";
-  return kExitRowsWritten;
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  err << WorkbookSummary(counts, xlsx) << "\n";
+  return WrittenExitCode(counts.unfinished);
 }
 
 int CompareLists(const CliOptions& options, std::ostream& err) {
   const ChangeCounts counts =
       CompareListFiles(PathFromUtf8(options.changes.at(0)), PathFromUtf8(options.changes.at(1)), options.OutFile());
-  err << ChangeSummary(counts) << "  出力: " << options.out << "\n";
-  return kExitRowsWritten;
+  std::string summary = ChangeSummary(counts);
+  summary.insert(std::min(summary.find('\n'), summary.size()), "  出力: " + options.out);  // on the counts' line
+  err << summary << "\n";
+  return WrittenExitCode(counts.unfinished);
 }
 
 }  // namespace

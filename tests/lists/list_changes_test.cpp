@@ -8,6 +8,8 @@
 #include "lists/list_file.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/formula_value.h"
+#include "parse/resume_journal.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_view.h"
 #include "tests/support/written_csv.h"
@@ -16,7 +18,8 @@ namespace kazerune {
 
 void PrintTo(const ChangeCounts& c, std::ostream* os) {
   *os << "added " << c.added << ", removed " << c.removed << ", changed " << c.changed << ", unchanged " << c.unchanged
-      << ", duplicates " << c.duplicates << ", unfetched " << c.unfetched;
+      << ", duplicates " << c.duplicates << ", unfetched " << c.unfetched << ", formula values " << c.formulaValues
+      << ", unfinished \"" << c.unfinished << "\"";
 }
 
 namespace {
@@ -105,7 +108,14 @@ struct HoleChangeCase {
   std::vector<FacilityFields> older, newer;
   std::vector<std::vector<std::string>> rows;  // below the header, UTF-8
   ChangeCounts counts;
+  int olderHoles = 0, newerHoles = 0;  // the lists' hole rows, which their notes count
 };
+
+// The note on a list with holes and no journal beside it.
+std::string HolesNote(const std::string& role, const std::filesystem::path& list, int holes) {
+  return role + " (" + list.string() + ") は取得が終わっていない一覧です (取得できなかった事業所 " +
+         std::to_string(holes) + " 件)。取得し直すと、すべての事業所がそろった一覧になります。";
+}
 
 void PrintTo(const HoleChangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -116,7 +126,12 @@ TEST_P(HoleChangesTest, AHoleIsNotFetchedNeverChangedNorGone) {
   WriteFileBytes(older, WrittenCsv(33, c.older));
   WriteFileBytes(newer, WrittenCsv(34, c.newer));
   const ChangeCounts counts = CompareListFiles(older, newer, out);
-  EXPECT_EQ(counts, c.counts);
+  ChangeCounts expectedCounts = c.counts;
+  if (c.olderHoles > 0) expectedCounts.unfinished = HolesNote("古い一覧", older, c.olderHoles);
+  if (c.newerHoles > 0) {
+    expectedCounts.unfinished += (c.olderHoles > 0 ? "\n" : "") + HolesNote("新しい一覧", newer, c.newerHoles);
+  }
+  EXPECT_EQ(counts, expectedCounts);
   std::string expected =
       ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n");
   for (const auto& row : c.rows) expected += ToShiftJis(QuotedRowText(row)) + "\r\n";
@@ -130,25 +145,157 @@ INSTANTIATE_TEST_SUITE_P(Cases, HoleChangesTest,
                                                           {Full("あおば", "1"), Full("ぶなの木", "2")},
                                                           {Full("あおば", "1"), Hole("2")},
                                                           {{"未取得", "ぶなの木", "2", "東京都", "", "", kUrl + "2"}},
-                                                          ChangeCounts{.unchanged = 1, .unfetched = 1}},
+                                                          ChangeCounts{.unchanged = 1, .unfetched = 1},
+                                                          0,
+                                                          1},
                                            HoleChangeCase{"HoleBesideAChange",
                                                           {Full("あおば", "1"), Full("ぶなの木", "2")},
                                                           {Hole("1"), Full("ぶなの木 改", "2")},
                                                           {{"未取得", "あおば", "1", "東京都", "", "", kUrl + "1"},
                                                            {"変更", "ぶなの木 改", "2", "東京都", "事業所名",
                                                             "ぶなの木", "ぶなの木 改"}},
-                                                          ChangeCounts{.changed = 1, .unfetched = 1}},
+                                                          ChangeCounts{.changed = 1, .unfetched = 1},
+                                                          0,
+                                                          1},
                                            HoleChangeCase{"HoleInBothLists",
                                                           {Hole("1")},
                                                           {Hole("1")},
                                                           {{"未取得", "", "", "", "", "", kUrl + "1"}},
-                                                          ChangeCounts{.unfetched = 1}},
+                                                          ChangeCounts{.unfetched = 1},
+                                                          1,
+                                                          1},
                                            HoleChangeCase{"HoleOfAFacilityNotInTheOlderList",
                                                           {Full("あおば", "1")},
                                                           {Full("あおば", "1"), Hole("3")},
                                                           {{"未取得", "", "", "", "", "", kUrl + "3"}},
-                                                          ChangeCounts{.unchanged = 1, .unfetched = 1}}),
+                                                          ChangeCounts{.unchanged = 1, .unfetched = 1},
+                                                          0,
+                                                          1},
+                                           HoleChangeCase{"HoleOfTheOlderListIsNotAChange",
+                                                          {Full("あおば", "1"), Hole("2")},
+                                                          {Full("あおば", "1"), Full("ぶなの木", "2")},
+                                                          {{"未取得", "ぶなの木", "2", "東京都", "", "", kUrl + "2"}},
+                                                          ChangeCounts{.unchanged = 1, .unfetched = 1},
+                                                          1,
+                                                          0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The values of a CSV output that Excel would calculate are counted (a
+// workbook's cells are text): here the new name, in its own column and at
+// the start of the new values.
+TEST_F(ChangesFixture, CountsTheValuesOfACsvOutputThatExcelWouldCalculate) {
+  WriteFileBytes(older, WrittenCsv(33, {Full("あおば", "1")}));
+  WriteFileBytes(newer, WrittenCsv(34, {Full("=あおば", "1")}));
+  const ChangeCounts counts = CompareListFiles(older, newer, out);
+  EXPECT_EQ(counts.formulaValues, 2);
+  EXPECT_TRUE(ChangeSummary(counts).ends_with("\n" + FormulaValuesText(2))) << ChangeSummary(counts);
+  EXPECT_EQ(CompareListFiles(older, newer, dir / "changes.xlsx").formulaValues, 0);
+}
+
+// A list whose run is unfinished, by what its journal says: a facility
+// missing from it is gone only when every town of the run was searched; a
+// row the journal names as a hole (an earlier version wrote values of
+// whichever page arrived into it) is never a change. The note names the list,
+// what it lacks and how to finish it.
+enum class Unfinished { Older, Newer };
+
+struct UnfinishedCase {
+  const char* name;
+  Unfinished which;
+  std::size_t done;                // units finished, of two
+  std::vector<JournalHole> holes;  // of the journal
+  std::string journalText;         // when not empty, written instead of the journal
+  std::vector<std::vector<std::string>> rows;
+  ChangeCounts counts;
+  std::string gaps;  // what the note says the list lacks
+};
+
+void PrintTo(const UnfinishedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnfinishedListChangesTest : public ChangesFixture, public ::testing::WithParamInterface<UnfinishedCase> {};
+
+std::string JournalOf(std::size_t done, const std::vector<JournalHole>& holes) {
+  ResumeJournal journal;
+  journal.units = {{UnitKind::Town, "13101", "東京都千代田区"}, {UnitKind::Town, "13102", "東京都中央区"}};
+  journal.done = done;
+  journal.holes = holes;
+  journal.sha256 = std::string(64, '0');
+  return ResumeJournalText(journal);
+}
+
+TEST_P(UnfinishedListChangesTest, AMissingFacilityIsGoneOnlyWhenTheListIsWhole) {
+  const UnfinishedCase& c = GetParam();
+  // あおば stays, ぶなの木 is only in the older list, ちとせ changed its name
+  // (in the newer list: a hole row of the earlier version), やまびこ is new.
+  WriteFileBytes(older, WrittenCsv(33, {Full("あおば", "1"), Full("ぶなの木", "2"), Full("ちとせ", "3")}));
+  WriteFileBytes(newer, WrittenCsv(34, {Full("あおば", "1"), Full("ちとせ 改", "3"), Full("やまびこ", "4")}));
+  const std::filesystem::path& unfinished = c.which == Unfinished::Older ? older : newer;
+  WriteFileBytes(ResumeJournalPath(unfinished), c.journalText.empty() ? JournalOf(c.done, c.holes) : c.journalText);
+  const ChangeCounts counts = CompareListFiles(older, newer, out);
+  ChangeCounts expectedCounts = c.counts;
+  const std::string role = c.which == Unfinished::Older ? "古い一覧" : "新しい一覧";
+  const std::string how = c.journalText.empty() ? "続きは、同じ保存先で取得を始めるか kazerune-cli --resume --out \"" +
+                                                      unfinished.string() + "\" で取得できます。"
+                                                : "取得し直すと、すべての事業所がそろった一覧になります。";
+  expectedCounts.unfinished =
+      role + " (" + unfinished.string() + ") は取得が終わっていない一覧です (" + c.gaps + ")。" + how;
+  EXPECT_EQ(counts, expectedCounts);
+  std::string expected =
+      ToShiftJis("\"種別\",\"事業所名\",\"事業所番号\",\"住所\",\"変更された項目\",\"変更前\",\"変更後\"\r\n");
+  for (const auto& row : c.rows) expected += ToShiftJis(QuotedRowText(row)) + "\r\n";
+  EXPECT_EQ(ReadFileBytes(out), expected);
+  EXPECT_NE(ChangeSummary(counts).find("\n" + expectedCounts.unfinished), std::string::npos) << ChangeSummary(counts);
+}
+
+const std::vector<std::string> kGone = {"廃止", "ぶなの木", "2", "東京都", "", "", ""};
+const std::vector<std::string> kGoneUnfetched = {"未取得", "ぶなの木", "2", "東京都", "", "", kUrl + "2"};
+const std::vector<std::string> kChanged = {"変更", "ちとせ 改", "3", "東京都", "事業所名", "ちとせ", "ちとせ 改"};
+const std::vector<std::string> kAdded = {"新規", "やまびこ", "4", "東京都", "", "", ""};
+const std::vector<std::string> kAddedUnfetched = {"未取得", "やまびこ", "4", "東京都", "", "", kUrl + "4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfinishedListChangesTest,
+    ::testing::Values(UnfinishedCase{"NewerStoppedBeforeItsLastTown",
+                                     Unfinished::Newer,
+                                     1,
+                                     {},
+                                     "",
+                                     {kGoneUnfetched, kChanged, kAdded},
+                                     ChangeCounts{.added = 1, .changed = 1, .unchanged = 1, .unfetched = 1},
+                                     "まだ検索していない市区町村 1 件"},
+                      UnfinishedCase{"NewerWithATownWhoseSearchFailed",
+                                     Unfinished::Newer,
+                                     2,
+                                     {{1, 2, "", "", "ページのエラー"}},
+                                     "",
+                                     {kGoneUnfetched, kChanged, kAdded},
+                                     ChangeCounts{.added = 1, .changed = 1, .unchanged = 1, .unfetched = 1},
+                                     "検索できなかった市区町村 1 件"},
+                      UnfinishedCase{"NewerWithAHoleRowOfTheEarlierVersion",
+                                     Unfinished::Newer,
+                                     2,
+                                     {{0, 2, kUrl + "3", "", "ページのエラー"}},
+                                     "",
+                                     {kGone, {"未取得", "ちとせ", "3", "東京都", "", "", kUrl + "3"}, kAdded},
+                                     ChangeCounts{.added = 1, .removed = 1, .unchanged = 1, .unfetched = 1},
+                                     "取得できなかった事業所 1 件"},
+                      UnfinishedCase{"NewerWithAJournalThatCannotBeRead",
+                                     Unfinished::Newer,
+                                     0,
+                                     {},
+                                     "[Resume]\nVersion=1\n",
+                                     {kGoneUnfetched, kChanged, kAdded},
+                                     ChangeCounts{.added = 1, .changed = 1, .unchanged = 1, .unfetched = 1},
+                                     "読めない取得の記録"},
+                      UnfinishedCase{"OlderStoppedBeforeItsLastTown",
+                                     Unfinished::Older,
+                                     1,
+                                     {},
+                                     "",
+                                     {kGone, kChanged, kAddedUnfetched},
+                                     ChangeCounts{.removed = 1, .changed = 1, .unchanged = 1, .unfetched = 1},
+                                     "まだ検索していない市区町村 1 件"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A bad input: which file, its bytes ("" for a missing file) and what the
 // message names after the file's name.

@@ -8,13 +8,16 @@
 #include "lists/list_merge.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/formula_value.h"
+#include "parse/resume_journal.h"
 #include "tests/support/test_files.h"
 #include "tests/support/written_csv.h"
 
 namespace kazerune {
 
 void PrintTo(const MergeCounts& c, std::ostream* os) {
-  *os << "kept " << c.kept << ", replaced " << c.replaced << ", added " << c.added << ", holes kept " << c.holesKept;
+  *os << "kept " << c.kept << ", replaced " << c.replaced << ", added " << c.added << ", holes kept " << c.holesKept
+      << ", formula values " << c.formulaValues << ", unfinished \"" << c.unfinished << "\"";
 }
 
 namespace {
@@ -152,8 +155,24 @@ struct HoleMergeCase {
   const char* name;
   std::vector<FacilityFields> base, newer, merged;
   MergeCounts counts;
-  const char* summary;
+  const char* summary;     // its first line
+  std::string unfinished;  // the note on the list with holes, "{base}" and "{new}" for the files' names
 };
+
+// The text with "{base}" and "{new}" replaced by the names of the files.
+std::string WithFileNames(std::string text, const MergeFixture& files) {
+  for (const auto& [mark, file] :
+       {std::pair{std::string("{base}"), files.base}, std::pair{std::string("{new}"), files.fresh}}) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), file.string());
+  }
+  return text;
+}
+
+// A list with holes and no journal beside it: fetched anew, it is whole.
+std::string NoteOfHoles(const std::string& role, int holes) {
+  return role + " は取得が終わっていない一覧です (取得できなかった事業所 " + std::to_string(holes) +
+         " 件)。取得し直すと、すべての事業所がそろった一覧になります。";
+}
 
 void PrintTo(const HoleMergeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -164,8 +183,10 @@ TEST_P(HoleMergeTest, AHoleNeverReplacesARow) {
   WriteFileBytes(base, WrittenCsv(33, c.base));
   WriteFileBytes(fresh, WrittenCsv(34, c.newer));
   const MergeCounts counts = MergeListFiles(base, fresh, out);
-  EXPECT_EQ(counts, c.counts);
-  EXPECT_EQ(MergeSummary(counts), c.summary);
+  MergeCounts expected = c.counts;
+  expected.unfinished = WithFileNames(c.unfinished, *this);
+  EXPECT_EQ(counts, expected);
+  EXPECT_EQ(MergeSummary(counts), c.summary + ("\n" + expected.unfinished));
   EXPECT_EQ(ReadFileBytes(out), WrittenCsv(34, c.merged));
 }
 
@@ -181,26 +202,69 @@ INSTANTIATE_TEST_SUITE_P(
                       {Hole("1310100029"), Row("ちとせ 改", "1310300015", kSiteHost, "2026/12/02")},
                       {kA, kB, Row("ちとせ 改", "1310300015", kSiteHost, "2026/12/02")},
                       MergeCounts{1, 1, 0, 1},
-                      "そのまま: 1  置き換え: 1  取得できなかった行: 1（元の行のまま）  追加: 0  計: 3 行"},
+                      "そのまま: 1  置き換え: 1  取得できなかった行: 1（元の行のまま）  追加: 0  計: 3 行",
+                      NoteOfHoles("新着情報の一覧 ({new})", 1)},
         HoleMergeCase{"HoleKeepsEveryRowOfItsOffice",
                       {kB, kB2},
                       {Hole("1310100029")},
                       {kB, kB2},
                       MergeCounts{0, 0, 0, 2},
-                      "そのまま: 0  置き換え: 0  取得できなかった行: 2（元の行のまま）  追加: 0  計: 2 行"},
+                      "そのまま: 0  置き換え: 0  取得できなかった行: 2（元の行のまま）  追加: 0  計: 2 行",
+                      NoteOfHoles("新着情報の一覧 ({new})", 1)},
         HoleMergeCase{"HoleOfAFacilityNotInTheListIsAdded",
                       {kA},
                       {Hole("0110100011")},
                       {kA, Hole("0110100011")},
                       MergeCounts{1, 0, 1, 0},
-                      "そのまま: 1  置き換え: 0  追加: 1  計: 2 行"},
+                      "そのまま: 1  置き換え: 0  追加: 1  計: 2 行",
+                      NoteOfHoles("新着情報の一覧 ({new})", 1)},
         HoleMergeCase{"FullRowReplacesAHole",
                       {kA, Hole("1310100029", "")},
                       {kNewB},
                       {kA, kNewB},
                       MergeCounts{1, 1, 0, 0},
-                      "そのまま: 1  置き換え: 1  追加: 0  計: 2 行"}),
+                      "そのまま: 1  置き換え: 1  追加: 0  計: 2 行",
+                      NoteOfHoles("元の一覧 ({base})", 1)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row of the new-information list that its journal names as a hole (an
+// earlier version wrote whichever page arrived into it) never replaces the
+// full list's row; the summary names the unfinished list and how to finish it.
+TEST_F(MergeFixture, ARowTheJournalNamesAsAHoleNeverReplacesARow) {
+  FacilityFields halfWritten = Row("", "1310100029", kSiteHost, "2026/12/02");
+  halfWritten[1] = "サービスのページの値だけ";
+  WriteFileBytes(base, WrittenCsv(33, {kA, kB}));
+  WriteFileBytes(fresh, WrittenCsv(34, {halfWritten}));
+  ResumeJournal journal;
+  journal.newInfo = true;
+  journal.units = {{UnitKind::Prefecture, "13", "東京都"}};
+  journal.done = 1;
+  journal.holes = {{0, 1, halfWritten[kPageUrlField], "2026/12/02", "ページのエラー"}};
+  journal.sha256 = std::string(64, '0');
+  WriteFileBytes(ResumeJournalPath(fresh), ResumeJournalText(journal));
+
+  const MergeCounts counts = MergeListFiles(base, fresh, out);
+  EXPECT_EQ(ReadFileBytes(out), WrittenCsv(34, {kA, kB}));
+  EXPECT_EQ(counts.holesKept, 1);
+  EXPECT_EQ(counts.replaced, 0);
+  EXPECT_EQ(counts.unfinished,
+            "新着情報の一覧 (" + fresh.string() +
+                ") は取得が終わっていない一覧です (取得できなかった事業所 1 件)。続きは、同じ保存先で取得を"
+                "始めるか kazerune-cli --resume --out \"" +
+                fresh.string() + "\" で取得できます。");
+}
+
+// The values of the output that Excel would calculate are counted, as a run
+// counts those of its file.
+TEST_F(MergeFixture, CountsTheValuesOfTheOutputThatExcelWouldCalculate) {
+  FacilityFields fax = Row("=あおば", "1310100011");
+  fax[kFaxField] = "+81-3-5280-0001";
+  WriteFileBytes(base, WrittenCsv(33, {fax, kB}));
+  WriteFileBytes(fresh, WrittenCsv(34, {Row("@ちとせ", "1310300015", kSiteHost, "2026/12/02")}));
+  const MergeCounts counts = MergeListFiles(base, fresh, out);
+  EXPECT_EQ(counts.formulaValues, 3);
+  EXPECT_TRUE(MergeSummary(counts).ends_with("\n" + FormulaValuesText(3))) << MergeSummary(counts);
+}
 
 struct BadInputCase {
   const char* name;

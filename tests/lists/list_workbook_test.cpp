@@ -8,6 +8,7 @@
 #include "lists/list_workbook.h"
 #include "parse/cp932.h"
 #include "parse/facility_record.h"
+#include "parse/resume_journal.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_view.h"
 #include "tests/support/written_csv.h"
@@ -278,6 +279,51 @@ TEST_P(WorkbookHoleTest, HoleRowsAreFilledAndCounted) {
   if (full > 0) {
     EXPECT_EQ(summarySheet.Cell(2, 2)->text, std::to_string(full)) << "東京都 counts the full rows alone";
   }
+  // A list with holes is unfinished: the note below, in bold, and in the summary.
+  const WorkbookCell* note = summarySheet.Cell(holesRow + 2, 1);
+  if (holes == 0) {
+    EXPECT_EQ(note, nullptr);
+    EXPECT_EQ(counts.unfinished, "");
+    return;
+  }
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text, counts.unfinished);
+  EXPECT_TRUE(note->bold);
+  EXPECT_NE(counts.unfinished.find("(取得できなかった事業所 " + std::to_string(holes) + " 件)"), std::string::npos)
+      << counts.unfinished;
+  EXPECT_TRUE(summary.ends_with("\n" + counts.unfinished)) << summary;
+}
+
+// A list whose run stopped before its last town, a row of which the journal
+// names as a hole though it holds values (as an earlier version wrote them):
+// the row is marked as a hole and the summary sheet says what the list lacks
+// and how to finish it.
+TEST_F(WorkbookFixture, AListOfAnUnfinishedRunSaysSoOnItsSummarySheet) {
+  const std::string holeUrl = std::string(kPageUrl) + "&n=2";
+  FacilityFields full =
+      Fields({{kNameField, "あおば"}, {kMunicipalityField, "東京都千代田区"}, {kPageUrlField, kPageUrl}});
+  FacilityFields halfWritten = Fields({{kNameField, "ぶなの木"}, {kPageUrlField, holeUrl}});
+  WriteFileBytes(csv, WrittenCsv(33, {full, halfWritten}));
+  ResumeJournal journal;
+  journal.units = {{UnitKind::Town, "13101", "東京都千代田区"}, {UnitKind::Town, "13102", "東京都中央区"}};
+  journal.done = 1;
+  journal.holes = {{0, 2, holeUrl, "", "ページのエラー"}};
+  journal.sha256 = std::string(64, '0');
+  WriteFileBytes(ResumeJournalPath(csv), ResumeJournalText(journal));
+
+  const WorkbookCounts counts = WriteListWorkbook(csv, xlsx);
+  EXPECT_EQ(counts.holes, 1);
+  EXPECT_EQ(counts.unfinished,
+            "一覧 (" + csv.string() +
+                ") は取得が終わっていない一覧です (まだ検索していない市区町村 1 件、取得できなかった事業所 "
+                "1 件)。続きは、同じ保存先で取得を始めるか kazerune-cli --resume --out \"" +
+                csv.string() + "\" で取得できます。");
+  EXPECT_TRUE(WorkbookSummary(counts, xlsx).ends_with("\n" + counts.unfinished));
+  const WorkbookView list = ReadWorkbook(xlsx);
+  EXPECT_EQ(list.rowFills.contains(3) ? list.rowFills.at(3) : "", "FCE4D6") << "the row the journal names";
+  const WorkbookView summarySheet = ReadWorkbook(xlsx, 1);
+  ASSERT_NE(summarySheet.Cell(6, 1), nullptr);
+  EXPECT_EQ(summarySheet.Cell(6, 1)->text, counts.unfinished);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookHoleTest,

@@ -87,6 +87,35 @@ TEST_F(ListCommandFixture, ChangesReportsTheCountsOfEachKind) {
   EXPECT_TRUE(std::filesystem::exists(changes));
 }
 
+// A list of an unfinished run among the inputs: the output is written, the
+// summary's last line names that list, and the exit code is an incomplete
+// run's.
+TEST_F(ListCommandFixture, AnUnfinishedListIsSaidAndEndsWithExit7) {
+  testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1"), Row("い", "2")}));
+  testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {Row("あ", "1"), Row("", "2", "2026/12/01")}));
+  const std::string note =
+      "新しい一覧 (" + fresh +
+      ") は取得が終わっていない一覧です (取得できなかった事業所 1 件)。取得し直すと、すべての事業所が"
+      "そろった一覧になります。\n";
+  const std::string changes = (folder / "changes.csv").string();
+  EXPECT_EQ(Run({"--changes", base.c_str(), fresh.c_str(), "--out", changes.c_str()}), kExitIncomplete);
+  EXPECT_EQ(err.str(), "新規: 0  廃止: 0  変更: 0  変わらず: 1  未取得: 1  出力: " + changes + "\n" + note);
+  err.str("");
+  EXPECT_EQ(Run({"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()}), kExitIncomplete);
+  EXPECT_TRUE(err.str().ends_with("計: 2 行\n新着情報の一覧 (" + fresh +
+                                  ") は取得が終わっていない一覧です (取得できなかった事業所 1 "
+                                  "件)。取得し直すと、すべての事業所がそろった一覧になります。\n"))
+      << err.str();
+  err.str("");
+  EXPECT_EQ(Run({"--xlsx", fresh.c_str()}), kExitIncomplete);
+  EXPECT_TRUE(err.str().ends_with("\n一覧 (" + fresh +
+                                  ") は取得が終わっていない一覧です (取得できなかった事業所 1 "
+                                  "件)。取得し直すと、すべての事業所がそろった一覧になります。\n"))
+      << err.str();
+  EXPECT_TRUE(std::filesystem::exists(changes) && std::filesystem::exists(merged) &&
+              std::filesystem::exists(folder / "new.xlsx"));
+}
+
 TEST_F(ListCommandFixture, ChangesRefuseBadInputAndTheirOwnInputAsOutput) {
   const std::string bytes = testing::WrittenCsv(33, {Row("あ", "1")});
   testing::WriteFileBytes(base, bytes);
