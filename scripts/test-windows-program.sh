@@ -213,7 +213,11 @@ check "an output path over 260 characters (a run, --xlsx): exit 5, 「ファイ�
 # A batch file as the guide has it (saved in the ANSI code page, 932) that
 # calls kazerune-cli in a console (a terminal given by script(1)): the
 # program leaves the console's code page as it found it, and the Japanese line
-# after the call is read and written as before it.
+# after the call is read and written as before it. Windows' cmd reads each
+# line of a batch file in the console's output code page; Wine's reads them in
+# the input code page, which chcp shows, but writes echo's text in the output
+# code page: a program that set the output code page to UTF-8 shows here as
+# UTF-8 bytes in after.txt, on Windows as a garbled line.
 batch_keeps_its_lines() {
   local expected
   printf '@echo off\r\nchcp > before.txt\r\nkazerune-cli.exe --version\r\necho 週次の取得が終わりました> after.txt\r\nchcp > later.txt\r\n' |
