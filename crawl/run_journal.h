@@ -24,7 +24,8 @@ class RunJournal {
   // Opens the run's CSV file: a new file with its header, or, for a run that
   // continues a journal, the file cut back to the journal's length once its
   // bytes there match the checksum (std::runtime_error when they do not);
-  // the row counter and the row flag then go on from the journal.
+  // the row counter, the row flag and the count of the values Excel would
+  // calculate then go on from the journal.
   explicit RunJournal(RunContext& run);
 
   // Records the run's units and writes the journal; returns how many of them
