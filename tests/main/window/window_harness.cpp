@@ -112,13 +112,13 @@ WindowHarness::WindowHarness(bool withDatabase) {
     // Every run gets a site of its own that hands its requests to the harness's site.
     struct Forwarding final : SiteAccess {
       explicit Forwarding(FakeSite& site) : site(site) {}
-      Page Get(const std::string& url) override {
+      Page Get(const std::string& url, const PageTest& isThePage) override {
         RequireOffTheWindowThread("GET " + url);
-        return site.Get(url);
+        return site.Get(url, isThePage);
       }
-      Page Post(const std::string& body, const std::string& path) override {
+      Page Post(const std::string& body, const std::string& path, const PageTest& isThePage) override {
         RequireOffTheWindowThread("POST " + path);
-        return site.Post(body, path);
+        return site.Post(body, path, isThePage);
       }
       int ResponsesReceived() const override { return site.ResponsesReceived(); }
       int UnansweredInARow() const override { return site.UnansweredInARow(); }
