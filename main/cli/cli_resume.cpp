@@ -1,7 +1,7 @@
 #include "main/cli/cli_resume.h"
 
 #include "crawl/resume.h"
-#include "net/policy.h"
+#include "crawl/run_continuation.h"
 #include "parse/file_path.h"
 
 namespace kazerune {
@@ -41,13 +41,7 @@ std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, c
 }
 
 bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions, const Clock& clock) {
-  const std::filesystem::path csvFile = options.OutFile();
-  const std::optional<ResumeJournal> journal = LoadResumeJournal(csvFile);
-  if (!journal || !ResumeInputs(*journal, csvFile) || !SameSelection(*journal, fromOptions)) return false;
-  if (!CsvChangeSince(*journal, csvFile).empty()) return false;
-  const auto age = JournalAge(*journal, csvFile, clock);
-  if (journal->done == journal->units.size()) return age <= policy::kHolesJournalMaxAge;
-  return !journal->newInfo || age <= policy::kNewInfoJournalMaxAge;
+  return JournalToContinue(options.OutFile(), fromOptions, clock);
 }
 
 std::string RefusalToStartOver(const CliOptions& options) {

@@ -16,12 +16,8 @@ namespace kazerune {
 // holds the selection built from the options.
 std::variant<RunInputs, std::string> InputsToResume(const CliOptions& options, const RunInputs& fromOptions);
 
-// For --continue: whether the journal beside --out is to be resumed: it can
-// be read, records the selection of the options, the CSV file is as it left
-// it, and its run either has units left (in new-information mode only within
-// policy::kNewInfoJournalMaxAge of its start) or finished them with holes
-// within policy::kHolesJournalMaxAge of its start, by the clock's time of
-// day. Otherwise the run starts over (crawl/start_over.h).
+// For --continue: whether the journal beside --out is to be resumed
+// (crawl/run_continuation.h).
 bool JournalToContinue(const CliOptions& options, const RunInputs& fromOptions, const Clock& clock);
 
 // For a run from the start: why it is refused (the --out file has a journal

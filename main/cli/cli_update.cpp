@@ -4,6 +4,7 @@
 
 #include "lists/list_file.h"
 #include "main/update/update_finish.h"
+#include "main/update/update_run.h"
 #include "main/update/update_selection.h"
 #include "net/output_lock.h"
 #include "parse/file_path.h"
@@ -67,26 +68,6 @@ ChosenSelection SelectionToUse(const CliOptions& options, const UpdateFiles& fil
   return chosen;
 }
 
-// The kind of the update: a full run when asked for, when there is no
-// master yet, or when new information cannot update the master (it comes for
-// whole prefectures and every service); new information otherwise. Says why
-// when the run is a full one that was not asked for.
-UpdateKind ChosenKind(const CliOptions& options, const UpdateSelection& selection, const UpdateFiles& files,
-                      std::ostream& err) {
-  if (options.full) return UpdateKind::Full;
-  std::error_code error;
-  if (!std::filesystem::exists(files.master, error)) {
-    err << "一覧がまだないため、全件を取得して作ります: " << Utf8Path(files.master) << "\n";
-    return UpdateKind::Full;
-  }
-  if (!selection.FitsNewInformation()) {
-    err << "新着情報は都道府県ごと、全サービスの分だけが公表されるため、この一覧 (" << SelectionText(selection)
-        << ") は全件を取得して更新します。\n";
-    return UpdateKind::Full;
-  }
-  return UpdateKind::NewInfo;
-}
-
 // The options of the update's run: its working file beside the master,
 // continued under the --continue rules, with the update's selection.
 CliOptions RunOptions(const CliOptions& options, const UpdateFiles& files, UpdateKind kind,
@@ -144,7 +125,9 @@ int Update(const CliOptions& options, const CliEnvironment& environment, const C
     environment.err << "前回の更新で取得を終えた一覧を反映します: " << Utf8Path(files.Ready(*waiting)) << "\n";
     return TakeIn(files, *waiting, selection, environment);
   }
-  const UpdateKind kind = ChosenKind(options, selection, files, environment.err);
+  const UpdateKindChoice choice = ChooseUpdateKind(options.full, selection, files);
+  if (!choice.reason.empty()) environment.err << choice.reason << "\n";
+  const UpdateKind kind = choice.kind;
   const int code = crawl(RunOptions(options, files, kind, selection));
   if (code == kExitBadArguments) return code;
   Remember(chosen, files, environment.err);

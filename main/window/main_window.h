@@ -30,7 +30,8 @@ class QPushButton;
 
 namespace kazerune {
 struct CityRefreshResult;
-}
+struct UpdateResult;
+}  // namespace kazerune
 
 namespace kazerune::gui {
 
@@ -84,6 +85,7 @@ class MainWindow : public QWidget, public WorkerHost {
 
   // The menu bar and its items.
   QMenuBar* menuBar = nullptr;
+  QAction* updateListAction = nullptr;
   QAction* convertToWorkbookAction = nullptr;
   QAction* mergeNewInfoAction = nullptr;
   QAction* compareListsAction = nullptr;
@@ -114,6 +116,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void RefreshAreasShortcut();
 
   // Menu handlers.
+  void UpdateListClicked();
   void ConvertToWorkbookClicked();
   void MergeNewInfoClicked();
   void CompareListsClicked();
@@ -199,6 +202,16 @@ class MainWindow : public QWidget, public WorkerHost {
   void LoadAreaList();
 
   RunInputs ReadRunInputs() const;
+  void BeginRun(std::unique_ptr<OutputLock> outputLock);
+
+  // The update of a list (一覧を最新にする): its run's inputs, and its end:
+  // true when the outcome was the update's to show (a complete run taken in,
+  // or the failure to take it in).
+  struct ListUpdate;
+  RunInputs UpdateInputs() const;
+  bool TakeInUpdate(RunOutcome outcome);
+  void TakeInWaitingRun(const ListUpdate& update);
+  void ShowUpdated(const ListUpdate& update, const UpdateResult& result);
   RunStart ChooseRunStart();
   QString ResumeNote() const;
   void StartWorker(std::unique_ptr<OutputLock> outputLock);
@@ -241,6 +254,7 @@ class MainWindow : public QWidget, public WorkerHost {
   std::optional<ResumeJournal> resumeFrom_;  // the journal the next run continues
   bool databaseFound_ = false;
   Mode mode_ = Mode::Idle;
+  std::shared_ptr<ListUpdate> update_;  // the update whose run goes on, if any
   std::unique_ptr<SiteTask> siteTask_;  // the site check or the city table refresh under way
 };
 

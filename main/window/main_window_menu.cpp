@@ -71,6 +71,8 @@ void MainWindow::CreateMenu() {
     return action;
   };
   QMenu* file = menuBar->addMenu(QStringLiteral("ファイル(&F)"));
+  updateListAction = item(file, "一覧を最新にする(&U)...", &MainWindow::UpdateListClicked);
+  file->addSeparator();
   convertToWorkbookAction = item(file, "Excel ブックに変換(&E)...", &MainWindow::ConvertToWorkbookClicked);
   mergeNewInfoAction = item(file, "一覧に新着情報を反映(&M)...", &MainWindow::MergeNewInfoClicked);
   compareListsAction = item(file, "2 つの一覧を比べる(&C)...", &MainWindow::CompareListsClicked);

@@ -98,6 +98,12 @@ void MainWindow::StartClicked() {
     }
     RemoveResumeJournal(LocalPath(outputFile_));
   }
+  BeginRun(std::move(outputLock));
+}
+
+// A run that passed its checks, into outputFile_: the window locked and the
+// worker started.
+void MainWindow::BeginRun(std::unique_ptr<OutputLock> outputLock) {
   mode_ = Mode::Running;
   SetSelectionEnabled(false);
   SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
@@ -127,7 +133,7 @@ RunInputs MainWindow::ReadRunInputs() const {
     inputs.areas.push_back({areaList->ItemText(index).toStdString(), areaList->Checked(index)});
   }
   inputs.resumeFrom = resumeFrom_;
-  return inputs;
+  return update_ ? UpdateInputs() : inputs;
 }
 
 // A worker let go of earlier is waited for first: one run at a time. A close
@@ -160,13 +166,13 @@ void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
 // (running false). A site task stops without a question: a check or a
 // refresh stopped leaves everything as it was.
 void MainWindow::CancelClicked() {
-  const bool running = flags_.running;
-  if (mode_ == Mode::Running && running) {
-    if (!Ask(QStringLiteral("取得処理を中断します。\nよろしいですか？"), QStringLiteral("中断確認"),
   if (siteTask_) {
     siteTask_->Stop();
     return;
   }
+  const bool running = flags_.running;
+  if (mode_ == Mode::Running && running) {
+    if (!Ask(QStringLiteral("取得処理を中断します。\nよろしいですか？"), QStringLiteral("中断確認"),
              MsgYesNo | MsgIconQuestion | MsgTopmost, ResumeNote())) {
       return;
     }
@@ -210,10 +216,12 @@ void MainWindow::CompleteRun() {
   }
   progressBar->setValue(0);
   SetSelectionEnabled(true);
+  update_.reset();
 }
 
 // The end-of-run message of each outcome.
 void MainWindow::ShowOutcome(RunOutcome outcome) {
+  if (update_ && TakeInUpdate(outcome)) return;
   switch (outcome) {
     case RunOutcome::RowsWritten:
       OfferToOpenOutput(workbookAfterRunAction->isChecked() ? WriteWorkbookAfterRun() : std::nullopt);
