@@ -231,24 +231,27 @@ class ListComparison {
 }  // namespace
 
 ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::filesystem::path& newer,
-                              const std::filesystem::path& out) {
+                              const std::filesystem::path& out, const HeldFileHandling& held) {
   for (const auto& input : {older, newer}) {
     if (SameFile(out, input)) throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(out));
   }
   const ListLocks locks(out, {older, newer});
   std::optional<ListComparison> comparison(std::in_place, older, newer);
   ChangeCounts counts;
-  ReplaceFile(out, [&](const std::filesystem::path& aside) {
-    std::unique_ptr<ChangeOutput> output;
-    if (IsWorkbookName(out)) {
-      output = std::make_unique<ChangeWorkbook>(aside, out);
-    } else {
-      output = std::make_unique<ChangeCsv>(aside);
-    }
-    counts = comparison->Write(*output);
-    output.reset();
-    comparison.reset();  // the lists closed before the output takes its place
-  });
+  ReplaceFile(
+      out,
+      [&](const std::filesystem::path& aside) {
+        std::unique_ptr<ChangeOutput> output;
+        if (IsWorkbookName(out)) {
+          output = std::make_unique<ChangeWorkbook>(aside, out);
+        } else {
+          output = std::make_unique<ChangeCsv>(aside);
+        }
+        counts = comparison->Write(*output);
+        output.reset();
+        comparison.reset();  // the lists closed before the output takes its place
+      },
+      {}, held);
   return counts;
 }
 

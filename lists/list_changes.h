@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "net/file_replacement.h"
+
 namespace kazerune {
 
 // What a comparison of two lists found.
@@ -51,8 +53,10 @@ struct ChangeCounts {
 //
 // The command line's --changes and the window call this alike, and show
 // ChangeSummary of what it returns.
+// While `out` is held open by another program (Excel), `held` decides
+// whether to try again; a file failure is a NamedFileFailure.
 ChangeCounts CompareListFiles(const std::filesystem::path& older, const std::filesystem::path& newer,
-                              const std::filesystem::path& out);
+                              const std::filesystem::path& out, const HeldFileHandling& held = {});
 
 // The counts as one line for people: 「新規: 2  廃止: 1  変更: 2  変わらず: 2」,
 // the facilities not fetched and the rows left out when there are any; then

@@ -73,14 +73,17 @@ class ListMerge {
 }  // namespace
 
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,
-                           const std::filesystem::path& out) {
+                           const std::filesystem::path& out, const HeldFileHandling& held) {
   const ListLocks locks(out, {base, newer});
   std::optional<ListMerge> merge(std::in_place, base, newer);
   MergeCounts counts;
-  ReplaceFile(out, [&](const std::filesystem::path& aside) {
-    counts = merge->Write(aside);
-    merge.reset();
-  });
+  ReplaceFile(
+      out,
+      [&](const std::filesystem::path& aside) {
+        counts = merge->Write(aside);
+        merge.reset();
+      },
+      {}, held);
   return counts;
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "net/file_replacement.h"
+
 namespace kazerune {
 
 // What a merge did with the rows.
@@ -37,8 +39,10 @@ struct MergeCounts {
 // run is writing any of them. Throws BadListFile (file name and line) when an
 // input is not a CSV file of a run, with nothing written; std::runtime_error
 // when the output cannot be written.
+// While `out` is held open by another program (Excel), `held` decides
+// whether to try again; a file failure is a NamedFileFailure.
 MergeCounts MergeListFiles(const std::filesystem::path& base, const std::filesystem::path& newer,
-                           const std::filesystem::path& out);
+                           const std::filesystem::path& out, const HeldFileHandling& held = {});
 
 // The merge's summary: "そのまま: N  置き換え: N  追加: N  計: N 行", with
 // "取得できなかった行: N（元の行のまま）" before the rows added when holes kept

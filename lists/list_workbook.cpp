@@ -149,14 +149,16 @@ WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, c
 
 }  // namespace
 
-WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx) {
+WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx,
+                                 const HeldFileHandling& held) {
   if (std::filesystem::weakly_canonical(csv) == std::filesystem::weakly_canonical(xlsx)) {
     throw BadListFile("出力先が入力の CSV と同じです: " + Utf8Path(xlsx));
   }
   const ListLocks locks(xlsx, {csv});
   ListFile file(csv);
   WorkbookCounts counts;
-  ReplaceFile(xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); });
+  ReplaceFile(
+      xlsx, [&](const std::filesystem::path& aside) { counts = WriteWorkbook(file, aside, xlsx); }, {}, held);
   return counts;
 }
 

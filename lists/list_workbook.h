@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "net/file_replacement.h"
+
 namespace kazerune {
 
 // What went into a workbook.
@@ -34,7 +36,10 @@ struct WorkbookCounts {
 // Throws BadListFile (file name and line) when the input is not a CSV file of
 // a run or is the workbook's own path, with nothing written; std::runtime_error when a value or the number
 // of rows is beyond what a sheet holds or the workbook cannot be written.
-WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx);
+// While `xlsx` is held open by another program (Excel), `held` decides
+// whether to try again; a file failure is a NamedFileFailure.
+WorkbookCounts WriteListWorkbook(const std::filesystem::path& csv, const std::filesystem::path& xlsx,
+                                 const HeldFileHandling& held = {});
 
 // The workbook's summary: "行: N  リンク: N  出力: FILE", with the URLs left as
 // text and the holes before the output where there are any; then the line on

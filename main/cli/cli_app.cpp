@@ -333,7 +333,7 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
     if (options.action == CliOptions::Action::ListServices) return ListServices(environment.out);
     if (options.action == CliOptions::Action::Merge || options.action == CliOptions::Action::Workbook ||
         options.action == CliOptions::Action::Changes) {
-      return RunListCommand(options, environment.err);
+      return RunListCommand(options, environment);
     }
     const std::filesystem::path dbFolder = DbFolder(options, environment.programFolder);
     if (options.action == CliOptions::Action::CheckSite) {

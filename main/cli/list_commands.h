@@ -1,15 +1,16 @@
 #pragma once
 
-#include <ostream>
-
+#include "main/cli/cli_app.h"
 #include "main/cli/cli_options.h"
 
 namespace kazerune {
 
-// --merge, --xlsx and --changes, over CSV files that runs wrote: reports on `err` and
+// --merge, --xlsx and --changes, over CSV files that runs wrote: reports on standard error and
 // returns the exit code (2 for an input that is not such a file, naming the
 // file and line, and for a file that a run is writing, with the run's
-// message). Other failures throw.
-int RunListCommand(const CliOptions& options, std::ostream& err);
+// message; 8 for an output that another program held open while the command
+// waited, policy::kHeldFileWait at most, saying so once). Other failures
+// throw.
+int RunListCommand(const CliOptions& options, const CliEnvironment& environment);
 
 }  // namespace kazerune

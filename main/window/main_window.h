@@ -13,6 +13,7 @@
 #include "areas/area_database.h"
 #include "crawl/run_flags.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 #include "net/site_access.h"
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
@@ -57,6 +58,9 @@ struct WindowServices {
   SiteFactory siteFactory;
   std::function<void(const QString& file)> openFile;  // with the desktop's program for its type
   Clock& clock = DefaultClock();                      // of the runs' pauses
+  // How a file made beside its target takes its place; the tests meet a file
+  // held open by another program with theirs.
+  std::function<std::error_code(const std::filesystem::path& target)> putAsideInPlace = PutAsideInPlace;
 };
 
 // The main window: the selection of areas and services, the start and
@@ -137,6 +141,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void ShowStatus(const std::string& text) override;
   void TownSearched(const std::string& townCode, const std::string& services, int facilities) override;
   void EndRun(Worker& sender) override;
+  bool TryAgainWhenHeldOpen(const NamedFileFailure& failure, const StopPoll& stopped) override;
 
  signals:
   // The program is to end (the application's Terminate).
@@ -231,6 +236,12 @@ class MainWindow : public QWidget, public WorkerHost {
   // A run's status with the estimate of the time left.
   void ShowRunProgress(const QString& status);
   std::map<std::string, int> LastFacilityCounts(const RunInputs& inputs);
+
+  // A file to replace is held open by another program: the question to
+  // close it and press 再試行, with what キャンセル does; true for 再試行.
+  bool AskToCloseHeldFile(const NamedFileFailure& failure, const QString& cancelNote);
+  // The list commands' answer to an output held open: that question.
+  HeldFileHandling HeldFileQuestion();
 
   // Shows a message of the window; true when the answer was Yes.
   bool Ask(const QString& text, const QString& caption, unsigned flags, const QString& informative = QString());

@@ -133,7 +133,10 @@ void MainWindow::ConvertToWorkbookClicked() {
                                           QString::fromUtf8(kWorkbookFilter), WorkbookBeside(*csv)});
   if (!xlsx) return;
   ShowListCommandSummary(
-      [&] { return WorkbookSummary(WriteListWorkbook(LocalPath(*csv), LocalPath(*xlsx)), LocalPath(*xlsx)); },
+      [&] {
+        return WorkbookSummary(WriteListWorkbook(LocalPath(*csv), LocalPath(*xlsx), HeldFileQuestion()),
+                               LocalPath(*xlsx));
+      },
       QStringLiteral("Excel ブックを作成しました。"), QStringLiteral("Excel ブックに変換"));
 }
 
@@ -146,7 +149,9 @@ void MainWindow::MergeNewInfoClicked() {
       this, {QStringLiteral("反映した一覧の保存先を指定してください"), QString::fromUtf8(kCsvFilter), *base});
   if (!out) return;
   ShowListCommandSummary(
-      [&] { return MergeSummary(MergeListFiles(LocalPath(*base), LocalPath(*newer), LocalPath(*out))); },
+      [&] {
+        return MergeSummary(MergeListFiles(LocalPath(*base), LocalPath(*newer), LocalPath(*out), HeldFileQuestion()));
+      },
       QStringLiteral("一覧に新着情報を反映しました。"), QStringLiteral("一覧に新着情報を反映"));
 }
 
@@ -158,7 +163,8 @@ std::optional<QString> MainWindow::WriteWorkbookAfterRun() {
   SetStatusText(QStringLiteral("Excel ブックを作成しています..."));
   statusLabel->repaint();
   const QString xlsx = WorkbookBeside(outputFile_);
-  const bool written = ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx)); });
+  const bool written =
+      ListCommandSucceeded([&] { WriteListWorkbook(LocalPath(outputFile_), LocalPath(xlsx), HeldFileQuestion()); });
   SetStatusText(endStatus);
   if (!written) return std::nullopt;
   return xlsx;
@@ -177,7 +183,10 @@ void MainWindow::CompareListsClicked() {
              QStringLiteral("変更点.csv")});
   if (!out) return;
   ShowListCommandSummary(
-      [&] { return ChangeSummary(CompareListFiles(LocalPath(*older), LocalPath(*newer), LocalPath(*out))); },
+      [&] {
+        return ChangeSummary(
+            CompareListFiles(LocalPath(*older), LocalPath(*newer), LocalPath(*out), HeldFileQuestion()));
+      },
       QStringLiteral("2 つの一覧を比べました。"), QStringLiteral("2 つの一覧を比べる"));
 }
 

@@ -148,10 +148,12 @@ void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
   SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
   RunInputs inputs = ReadRunInputs();
   inputs.lastFacilityCounts = LastFacilityCounts(inputs);
-  auto worker = std::make_unique<Worker>(
-      *this, flags_, std::move(inputs),
-      RunEnvironment{
-          .site = *site.access, .config = site.config, .clock = &services_.clock, .outputLock = std::move(outputLock)});
+  auto worker = std::make_unique<Worker>(*this, flags_, std::move(inputs),
+                                         RunEnvironment{.site = *site.access,
+                                                        .config = site.config,
+                                                        .clock = &services_.clock,
+                                                        .outputLock = std::move(outputLock),
+                                                        .putAsideInPlace = services_.putAsideInPlace});
   try {
     worker->Start();
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "main/window/message_helper.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kazerune::gui {
 
@@ -19,6 +20,8 @@ QMessageBox::StandardButtons ButtonsOfBox(unsigned flags) {
       return QMessageBox::Yes | QMessageBox::No;
     case MsgYesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgRetryCancel:
+      return QMessageBox::Retry | QMessageBox::Cancel;
     default:
       return QMessageBox::Ok;
   }
@@ -32,6 +35,8 @@ MessageAnswer AnswerOf(int pressed) {
       return MessageAnswer::No;
     case QMessageBox::Cancel:
       return MessageAnswer::Cancel;
+    case QMessageBox::Retry:
+      return MessageAnswer::Retry;
     default:
       return MessageAnswer::Ok;
   }
@@ -49,7 +54,13 @@ MessageAnswer DesktopMessageHelper::Show(QWidget* owner, const QString& text, co
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   if (!details.isEmpty()) box.setDetailedText(details);
   if (flags & MsgTopmost) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  if (buttons != MsgOk) {
+  if (buttons == MsgRetryCancel) {
+    // Named as the question names them, whatever Qt's translation.
+    box.button(QMessageBox::Retry)->setText(QStringLiteral("再試行"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+  } else if (buttons != MsgOk) {
     box.setDefaultButton((flags & MsgDefButton2) ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(buttons == MsgYesNo ? QMessageBox::No : QMessageBox::Cancel);
   }

@@ -22,12 +22,13 @@ struct ListCommandFixture : ::testing::Test {
   testing::FakeClock clock;
   std::string base = (folder / "base.csv").string(), fresh = (folder / "new.csv").string(),
               merged = (folder / "merged.csv").string();
+  std::function<std::error_code(const std::filesystem::path&)> putAsideInPlace = PutAsideInPlace;
 
   int Run(std::vector<const char*> args) {
     args.insert(args.begin(), "kazerune-cli");
     const auto parsed = ParseCliOptions(static_cast<int>(args.size()), args.data());
     if (const auto* exit = std::get_if<CliExit>(&parsed)) return exit->code;
-    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker*) {}};
+    const CliEnvironment environment{folder.path(), out, err, false, clock, [](Worker*) {}, putAsideInPlace};
     return RunCli(std::get<CliOptions>(parsed), environment);
   }
 
@@ -44,6 +45,42 @@ TEST_F(ListCommandFixture, MergeReportsWhatBecameOfTheRows) {
   EXPECT_EQ(err.str(), "そのまま: 1  置き換え: 1  追加: 1  計: 3 行\n");
   EXPECT_EQ(testing::ReadFileBytes(merged),
             testing::WrittenCsv(34, {Row("あ", "1"), Row("い 改", "2", "2026/12/01"), Row("う", "3", "2026/12/01")}));
+}
+
+// An output held open by another program (Excel): the command says once that
+// it waits and why, and writes the file once it is let go; held for longer
+// than the wait, it ends with exit 8 naming the file and the cause, and the
+// output stays as it was.
+TEST_F(ListCommandFixture, AnOutputHeldOpenIsWaitedFor) {
+  struct Case {
+    const char* name;
+    int heldTries;
+    int exit;
+  };
+  const std::string waiting = merged + "が他のプログラムで開かれています。閉じられるのを最大 5 分待ちます。\n";
+  for (const Case& test : {Case{"let go", 3, 0}, Case{"held on", 1'000, 8}}) {
+    SCOPED_TRACE(test.name);
+    testing::WriteFileBytes(base, testing::WrittenCsv(33, {Row("あ", "1")}));
+    testing::WriteFileBytes(fresh, testing::WrittenCsv(34, {Row("う", "3", "2026/12/01")}));
+    testing::WriteFileBytes(merged, "old");
+    int heldTries = test.heldTries;
+    putAsideInPlace = [&](const std::filesystem::path& target) {
+      return heldTries-- > 0 ? std::error_code(EBUSY, std::generic_category()) : PutAsideInPlace(target);
+    };
+    err.str("");
+    EXPECT_EQ(Run({"--merge", base.c_str(), fresh.c_str(), "--out", merged.c_str()}), test.exit) << err.str();
+    EXPECT_EQ(err.str().rfind(waiting, 0), 0u) << err.str();
+    EXPECT_EQ(err.str().find(waiting, 1), std::string::npos) << "said once";
+    if (test.exit == 0) {
+      EXPECT_EQ(testing::ReadFileBytes(merged),
+                testing::WrittenCsv(34, {Row("あ", "1"), Row("う", "3", "2026/12/01")}));
+    } else {
+      EXPECT_NE(err.str().find("エラー: " + merged + " を置き換えられません\nこのファイルは Excel"), std::string::npos)
+          << err.str();
+      EXPECT_EQ(testing::ReadFileBytes(merged), "old");
+      EXPECT_FALSE(std::filesystem::exists(merged + ".part"));
+    }
+  }
 }
 
 TEST_F(ListCommandFixture, BadInputExitsWith2NamingFileAndLine) {

@@ -141,7 +141,8 @@ gui::MainWindow& WindowHarness::Open() {
   window = std::make_unique<gui::MainWindow>(
       gui::WindowServices{folder.path(), messages, saveDialog,
                           [this](const std::filesystem::path& scratchFolder) { return siteFactory(scratchFolder); },
-                          [this](const QString& file) { opened << file; }, clock});
+                          [this](const QString& file) { opened << file; }, clock,
+                          [this](const std::filesystem::path& target) { return putAsideInPlace(target); }});
   QObject::connect(window.get(), &gui::MainWindow::terminateRequested, [this] { ++terminations; });
   window->show();
   QCoreApplication::processEvents();

@@ -99,6 +99,8 @@ class WindowHarness {
   gui::SiteFactory siteFactory;
   QStringList opened;
   int terminations = 0;
+  // How a file made beside its target takes its place; a test may hold one open.
+  std::function<std::error_code(const std::filesystem::path&)> putAsideInPlace = PutAsideInPlace;
   std::unique_ptr<gui::MainWindow> window;
 
   // Makes and shows the window and lets its start-up check run.
