@@ -10,21 +10,6 @@
 
 namespace kazerune {
 
-namespace {
-
-// Renames the file beside over the target, trying again while the target is
-// held open and `held` says so.
-void PutInPlace(const std::filesystem::path& target, const HeldFileHandling& held) {
-  while (true) {
-    const std::error_code error = held.putInPlace(target);
-    if (!error) return;
-    const NamedFileFailure failure(FileFailure(Utf8Path(target) + " を置き換えられません", target, error));
-    if (failure.Trouble() != FileTrouble::HeldOpen || !held.tryAgain || !held.tryAgain(failure)) throw failure;
-  }
-}
-
-}  // namespace
-
 std::filesystem::path AsidePath(const std::filesystem::path& target) {
   std::filesystem::path aside = target;
   aside += ".part";
@@ -35,6 +20,15 @@ std::error_code PutAsideInPlace(const std::filesystem::path& target) {
   std::error_code error;
   std::filesystem::rename(AsidePath(target), target, error);
   return error ? error : SyncFolderOf(target);
+}
+
+void ReplaceByAside(const std::filesystem::path& target, const HeldFileHandling& held) {
+  while (true) {
+    const std::error_code error = held.putInPlace(target);
+    if (!error) return;
+    const NamedFileFailure failure(FileFailure(Utf8Path(target) + " を置き換えられません", target, error));
+    if (failure.Trouble() != FileTrouble::HeldOpen || !held.tryAgain || !held.tryAgain(failure)) throw failure;
+  }
 }
 
 void ReplaceFile(const std::filesystem::path& target,
@@ -62,7 +56,7 @@ void ReplaceFile(const std::filesystem::path& target,
       beforeRename(aside);
       recorded = true;
     }
-    PutInPlace(target, held);
+    ReplaceByAside(target, held);
   } catch (const FileFailure& failure) {
     removeAside();
     throw Named(failure);

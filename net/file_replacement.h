@@ -27,6 +27,12 @@ struct HeldFileHandling {
   std::function<std::error_code(const std::filesystem::path& target)> putInPlace = PutAsideInPlace;
 };
 
+// Puts the file beside in the target's place (held.putInPlace), trying again
+// while the target is held open and held.tryAgain says so. Throws
+// NamedFileFailure naming the target and the cause when it cannot; the file
+// beside then stays.
+void ReplaceByAside(const std::filesystem::path& target, const HeldFileHandling& held);
+
 // Makes a file anew without ever leaving half of it in place: `write` makes
 // the new content in the file beside the target (AsidePath), which reaches
 // the disk (net/file_sync.h); `beforeRename`, when given, is then called
