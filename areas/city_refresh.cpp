@@ -26,6 +26,15 @@ CityRefreshResult Stopped(CityRefreshOutcome outcome, int areaId, std::string me
   return {outcome, areaId, std::move(message), 0, std::move(failure)};
 }
 
+// A prefecture whose list did not come: the site answered it with an error
+// status (after the retries), or gave no answer at all and cannot be reached.
+CityRefreshResult ListMissing(int areaId, std::optional<RequestFailure> failure) {
+  if (failure && failure->curlCode == 0 && failure->status >= 400) {
+    return Stopped(CityRefreshOutcome::Failed, areaId, FailureText(*failure));
+  }
+  return Stopped(CityRefreshOutcome::SiteUnreachable, areaId, {}, std::move(failure));
+}
+
 std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 std::string PrefectureName(int areaId) { return std::string(PrefectureNames().at(areaId - 1)); }
@@ -96,7 +105,7 @@ CityRefreshResult RefreshCityTable(AreaDatabase& database, SiteAccess& site, con
     for (; areaId <= kPrefectureCount; ++areaId) {
       observer.PrefectureStarting(areaId);
       const Page page = site.Get(CityListUrl(config, areaId));
-      if (!page.arrived) return Stopped(CityRefreshOutcome::SiteUnreachable, areaId, {}, site.LastFailure());
+      if (!page.arrived) return ListMissing(areaId, site.LastFailure());
       if (!page.lines.empty()) {
         for (ListedCity& city : ReadCityListLine(page.lines.front())) rows.push_back({areaId, std::move(city)});
       }

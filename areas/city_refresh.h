@@ -32,7 +32,7 @@ class CityRefreshObserver {
 enum class CityRefreshOutcome {
   Replaced,         // all 47 prefectures answered and T01_CITY holds their municipalities
   SiteUnreachable,  // a prefecture got no answer, retries included
-  Failed,           // the database (or another error) stopped it
+  Failed,           // an error answer of the site, the database or another error stopped it
 };
 
 // How a refresh ended. Unless it is Replaced, T01_CITY is as it was before.
@@ -52,7 +52,9 @@ struct CityRefreshResult {
 // 47 have answered is the table replaced, in one transaction: "DELETE FROM
 // T01_CITY", then one INSERT per municipality. A failed INSERT is reported to
 // the observer and leaves the other rows in place. The refresh stops at the
-// first prefecture that gets no answer or at the first other error and then
+// first prefecture that gets no answer (SiteUnreachable), or an error answer
+// (Failed, with the site's status in the message), or at the first other
+// error and then
 // leaves the table untouched. It is refused as well, the table untouched and
 // the prefectures named, when a prefecture that has cities today comes back
 // with less than policy::kLeastShareOfCitiesKept of them (an empty or

@@ -150,28 +150,59 @@ TEST_F(CityRefreshTest, ReplacesTheTableWithTheMunicipalitiesOfEachFirstLine) {
   EXPECT_THAT(observer.Failures(), IsEmpty());
 }
 
-TEST_F(CityRefreshTest, APrefectureWithoutAnswerLeavesTheOldTableAsItWas) {
-  site.Serve("GET", CityListTarget(20), {{.status = 500, .body = "busy"}});
+// A prefecture whose list does not come, by an error answer of the site or
+// without any answer: the table stays as it was, and the message names which.
+struct MissingListCase {
+  const char* name;
+  SiteAnswer answer;  // of prefecture 20's list, every time
+  std::size_t tries;
+  CityRefreshOutcome outcome;
+  const char* said;  // in the message, beside the prefecture
+};
+
+void PrintTo(const MissingListCase& c, std::ostream* os) { *os << c.name; }
+
+struct MissingListTest : CityRefreshTest, ::testing::WithParamInterface<MissingListCase> {};
+
+TEST_P(MissingListTest, LeavesTheOldTableAsItWas) {
+  const MissingListCase& c = GetParam();
+  site.Serve("GET", CityListTarget(20), {c.answer});
   Answer(1, TownObject("函館市", "01202"));
   const std::vector<std::string> rowsBefore = Rows();
   const std::string fileBefore = ReadFileBytes(sample.file);
 
   const CityRefreshResult result = Refresh();
 
-  EXPECT_EQ(result.outcome, CityRefreshOutcome::SiteUnreachable);
+  EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_EQ(result.areaId, 20);
   EXPECT_TRUE(ReadFileBytes(sample.file) == fileBefore) << "the database file changed";
   EXPECT_EQ(Rows(), rowsBefore);
   const std::vector<std::string> targets = Targets();
-  ASSERT_EQ(targets.size(), 19u + 3u) << "prefectures 1 to 19, then 20 with its two retries, and nothing after";
-  EXPECT_THAT(std::vector(targets.end() - 3, targets.end()), Each("GET " + CityListTarget(20)));
+  ASSERT_EQ(targets.size(), 19u + c.tries) << "prefectures 1 to 19, then 20 with its retries, and nothing after";
+  EXPECT_THAT(std::vector(targets.end() - c.tries, targets.end()), Each("GET " + CityListTarget(20)));
   EXPECT_EQ(observer.events.back(), "start 20");
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->cause, FailureCause::ServerError);
-  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("長野県の市区町村一覧を取得できませんでした"));
-  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("がサーバーエラー (HTTP 500) を返しました。\n"));
-  EXPECT_THAT(CityRefreshFailureText(result), HasSubstr("市区町村データは更新前のままです。"));
+  const std::string text = CityRefreshFailureText(result);
+  EXPECT_THAT(text, HasSubstr("長野県"));
+  EXPECT_THAT(text, HasSubstr(c.said));
+  EXPECT_THAT(text, HasSubstr("市区町村データは更新前のままです。"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MissingListTest,
+    ::testing::Values(
+        MissingListCase{"ServerError",
+                        {.status = 500, .body = "busy"},
+                        3,
+                        CityRefreshOutcome::Failed,
+                        "がサーバーエラー (HTTP 500) を返しました。"},
+        MissingListCase{
+            "NotFound", {.status = 404}, 1, CityRefreshOutcome::Failed, "がページのエラー (HTTP 404) を返しました。"},
+        MissingListCase{"ConnectionCut",
+                        {.body = "[{}]", .delivery = SiteAnswer::Delivery::CutShort},
+                        3,
+                        CityRefreshOutcome::SiteUnreachable,
+                        "の市区町村一覧を取得できませんでした (公表サイトに接続できません)。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedInsertCase {
   const char* what;

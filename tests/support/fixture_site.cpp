@@ -15,6 +15,9 @@
 //   --stall         that page's answer never comes (until the site shuts down)
 //   --cut           that page's connection is closed in the middle of its body
 //   --maintenance   the search entry page answers a maintenance page (status 200)
+//   --error-pages   the site's error pages, with status 200, in place of pages:
+//                   that facility page answers a busy system's page, and the
+//                   search of 港区 a page of a broken sequence of screens
 
 #include <pthread.h>
 #include <signal.h>
@@ -35,6 +38,8 @@ using namespace kazerune::testing;
 namespace {
 
 constexpr const char* kEntryPath = "/sfkohyoout/COP000100E0000.do";
+constexpr const char* kSearchPath = "/sfkohyoout/COP000101E01.do";
+constexpr const char* kMinatoSearch = "&vo_headVO_townCode=13103&";
 constexpr const char* kTroubledPage = "/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22";
 
 SiteAnswer TroubledPageWhole() { return {.body = ReadFileBytes(TestData("pages/site/facility_1310100029.html"))}; }
@@ -61,6 +66,9 @@ bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
       site.Serve("GET", kTroubledPage, {SiteAnswer{.body = page.body, .delivery = delivery}});
     } else if (option == "--maintenance") {
       site.AddGet(kEntryPath, "<html><body>ただいまメンテナンス中です</body></html>");
+    } else if (option == "--error-pages") {
+      site.AddGet(kTroubledPage, ReadFileBytes(TestData("pages/errors/busy.html")));
+      site.AddPostFor(kSearchPath, kMinatoSearch, ReadFileBytes(TestData("pages/errors/transition.html")));
     } else {
       return false;
     }
@@ -73,7 +81,7 @@ bool ApplyOptions(LoopbackSite& site, const std::vector<std::string>& options) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: fixture_site FOLDER [--all-towns] [--fail-first N] [--rate-limit] [--never] [--stall] [--cut] "
-                 "[--maintenance]\n";
+                 "[--maintenance] [--error-pages]\n";
     return 2;
   }
   // Blocked before the site's threads start, so that they inherit the mask
@@ -101,6 +109,7 @@ int main(int argc, char** argv) {
       } else if (received == SIGHUP) {
         site.Serve("GET", kTroubledPage, {TroubledPageWhole()});
         site.AddGet(kEntryPath, ReadFileBytes(TestData("pages/site/entry.html")));
+        site.AddPostFor(kSearchPath, kMinatoSearch, ReadFileBytes(TestData("pages/site/result_13103.html")));
       } else {
         break;
       }

@@ -575,22 +575,23 @@ TEST_F(CliRefreshFixture, RefreshAreasKeepsItsScratchFileInTheFolderOfDb) {
   EXPECT_TRUE(testing::ScratchFilesIn(folder / "other").empty());
 }
 
-TEST_F(CliRefreshFixture, RefreshAreasThatCannotReachTheSiteEndsWithCode3AndKeepsTheTable) {
+// A list answered with an error status is the site's error (exit 5), a site
+// that gives no answer one that cannot be reached (exit 3); the table stays.
+TEST_F(CliRefreshFixture, RefreshAreasThatMeetsAnErrorAnswerOrNoAnswerKeepsTheTable) {
   const std::string before = DatabaseBytes();
   site.Serve("GET", CityListTarget(20), {{.status = 500}});
 
-  EXPECT_EQ(Refresh(), 3);
+  EXPECT_EQ(Refresh(), kExitFailure);
 
   EXPECT_TRUE(DatabaseBytes() == before) << "the database changed";
-  EXPECT_NE(err.str().find("20/47 長野県\n長野県の市区町村一覧を取得できませんでした"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("市区町村データは更新前のままです。"), std::string::npos);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
-
-  EXPECT_NE(err.str().find("がサーバーエラー (HTTP 500) を返しました。\n市区町村データは更新前のままです。\n"
-                           "HTTP ステータス: 500\n"),
+  EXPECT_NE(err.str().find("20/47 長野県\n市区町村データを更新できませんでした (長野県): "), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("がサーバーエラー (HTTP 500) を返しました。\n市区町村データは更新前のままです。"),
             std::string::npos)
       << err.str();
+  EXPECT_EQ(err.str().find("接続できません"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(testing::ScratchFilesIn(folder / "db").empty());
 
   err.str("");
   const std::string closed = "127.0.0.1:" + std::to_string(LoopbackSite::ClosedPort());

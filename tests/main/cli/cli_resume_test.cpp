@@ -335,8 +335,8 @@ TEST_F(CliResumeFixture, AFileChangedSinceItsJournalIsKeptUnderANewName) {
   onWorker = nullptr;
   const std::string edited = "X" + ReadFileBytes(output).substr(1);
   WriteFileBytes(output, edited);
+  const std::filesystem::path backup = BackupPath(output, clock.WallNow());
   EXPECT_EQ(Run(output, Selection({"--continue"})), 0) << err.str();
-  const std::filesystem::path backup = BackupPath(output, FakeClock::kWallStart);
   EXPECT_NE(err.str().find("別名で残しました: " + backup.string()), std::string::npos) << err.str();
   EXPECT_EQ(ReadFileBytes(backup), edited);
   EXPECT_TRUE(ReadFileBytes(output) == unbroken);

@@ -142,11 +142,11 @@ void WindowRefreshTest::FailedInsertShowsNgOnceAndStoresTheOthers() {
 void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
   WindowHarness harness;
   for (int areaId = 1; areaId < 20; ++areaId) harness.site.AddGet(CityListUrl(SiteConfig{}, areaId), "[]\r\n");
-  harness.site.FailWith({FailureCause::ServerError, "www.wam.go.jp", 503, 0, ""});
+  harness.site.FailWith({FailureCause::ConnectionRefused, "www.wam.go.jp", 0, 7, "Couldn't connect to server"});
   MainWindow& window = harness.Open();
   const auto before = CityRows(harness);
   harness.messages.answers = {MessageAnswer::Yes};
-  QTest::ignoreMessage(QtDebugMsg, "HTTP ステータス: 503");
+  QTest::ignoreMessage(QtDebugMsg, "HTTP ステータス: なし\nlibcurl のエラー 7: Couldn't connect to server");
   QString statusAtTheMessage;
   harness.messages.onShow = [&](const ShownMessage&) { statusAtTheMessage = window.statusLabel->text(); };
   PressRefreshShortcut(window);
@@ -154,9 +154,10 @@ void WindowRefreshTest::PrefectureWithoutAnswerKeepsTheOldTable() {
 
   QCOMPARE(harness.site.Requests().size(), std::size_t{20});
   QVERIFY(harness.messages.shown.back().text.contains(QStringLiteral("長野県")));
-  QVERIFY(harness.messages.shown.back().text.contains(
-      QStringLiteral("\nwww.wam.go.jp がサーバーエラー (HTTP 503) を返しました。\n")));
-  QCOMPARE(harness.messages.shown.back().details, QStringLiteral("HTTP ステータス: 503"));
+  QVERIFY(harness.messages.shown.back().text.contains(QStringLiteral(
+      "\nwww.wam.go.jp に接続できませんでした (接続を拒否されました)。ホスト名とポート番号を確認してください。\n")));
+  QCOMPARE(harness.messages.shown.back().details,
+           QStringLiteral("HTTP ステータス: なし\nlibcurl のエラー 7: Couldn't connect to server"));
   QCOMPARE(harness.messages.shown.back().caption, QStringLiteral("Error"));
   QCOMPARE(CityRows(harness), before);
   QVERIFY(IsIdle(window));
