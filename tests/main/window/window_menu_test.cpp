@@ -22,6 +22,7 @@
 #include "main/window/check_list_box.h"
 #include "net/output_lock.h"
 #include "parse/file_path.h"
+#include "parse/resume_journal.h"
 #include "tests/main/window/window_harness.h"
 #include "tests/support/loopback_site.h"
 #include "tests/support/site_pages.h"
@@ -116,6 +117,7 @@ class WindowMenuTest : public QObject {
   void MergeWritesTheListAndShowsItsSummary();
   void ListCommandOnAFileThatARunIsWritingIsRefused();
   void CompareWritesTheChangesAndShowsTheirSummary();
+  void CompareWithAnUnfinishedListNamesItAndCallsNothingGone();
   void SiteCheckShowsEveryStepAndTheVerdict();
   void SiteCheckOfASiteThatDoesNotAnswer();
   void SiteCheckHeldBackByTheSiteIsCancelled();
@@ -351,6 +353,33 @@ void WindowMenuTest::CompareWritesTheChangesAndShowsTheirSummary() {
   QCOMPARE(harness.messages.shown[0].caption, QStringLiteral("2 つの一覧を比べる"));
   QCOMPARE(harness.messages.shown[0].informative, QStringLiteral("新規: 1\n廃止: 1\n変更: 0\n変わらず: 1"));
   QVERIFY(std::filesystem::exists(out));
+}
+
+// A newer list whose run stopped before its last town: the facility it
+// lacks is 未取得, not 廃止, and the summary names the list and how to finish it.
+void WindowMenuTest::CompareWithAnUnfinishedListNamesItAndCallsNothingGone() {
+  WindowHarness harness;
+  MainWindow& window = harness.Open();
+  const std::filesystem::path older = harness.folder / "前.csv";
+  const std::filesystem::path newer = harness.folder / "後.csv";
+  const std::filesystem::path out = harness.folder / "変更点.csv";
+  WriteFileBytes(older, WrittenCsv(33, {Facility("さくら", "1310100011"), Facility("もも", "1310100012")}));
+  WriteFileBytes(newer, WrittenCsv(33, {Facility("さくら", "1310100011")}));
+  ResumeJournal journal;
+  journal.units = {{UnitKind::Town, "13101", "東京都千代田区"}, {UnitKind::Town, "13102", "東京都中央区"}};
+  journal.done = 1;
+  journal.sha256 = std::string(64, '0');
+  WriteFileBytes(ResumeJournalPath(newer), ResumeJournalText(journal));
+  harness.saveDialog.answers = {Path(older), Path(newer), Path(out)};
+  window.compareListsAction->trigger();
+  QCOMPARE(harness.messages.shown.size(), std::size_t{1});
+  QCOMPARE(
+      harness.messages.shown[0].informative,
+      QStringLiteral("新規: 0\n廃止: 0\n変更: 0\n変わらず: 1\n未取得: 1\n新しい一覧 (") + Path(newer) +
+          QStringLiteral(
+              ") は取得が終わっていない一覧です (まだ検索していない市区町村 1 件)。続きは、同じ保存先で取得を始める"
+              "か kazerune-cli --resume --out \"") +
+          Path(newer) + QStringLiteral("\" で取得できます。"));
 }
 
 void WindowMenuTest::SiteCheckShowsEveryStepAndTheVerdict() {

@@ -45,6 +45,16 @@ bool LetGoOfHeldRun(WindowHarness& harness) {
   return true;
 }
 
+// A run that fails once it has started: the area database loses its city
+// table after the start's checks, as the run's site is made, so that the run
+// cannot read its towns.
+void BreakTheDatabaseOnceTheRunStarts(WindowHarness& harness) {
+  harness.siteFactory = [&harness, connect = harness.siteFactory](const std::filesystem::path& scratchFolder) {
+    harness.ChangeDatabase("DROP TABLE T01_CITY");
+    return connect(scratchFolder);
+  };
+}
+
 // The two facility pages of 千代田区 in the fixture site; its search lists the
 // first of them twice, first and last.
 const std::vector<std::string> kTroubledPages = {
@@ -433,8 +443,8 @@ void WindowRunTest::CloseConfirmedWhileStoppingEndsTheProgram() {
 
 void WindowRunTest::FailureOfTheRunIsShownAlone() {
   WindowHarness harness;
+  BreakTheDatabaseOnceTheRunStarts(harness);
   MainWindow& window = harness.Open();
-  harness.ChangeDatabase("DROP TABLE T01_CITY");
   SelectTokyo(window);
   harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
   QTest::mouseClick(window.startButton, Qt::LeftButton);
@@ -468,7 +478,7 @@ void WindowRunTest::StatusSaysHowTheRunEnded() {
   QFETCH(QString, message);
   WindowHarness harness;
   if (ending == "complete") ServeWholeSitePages(harness.site, SiteConfig{});
-  if (ending == "failed") harness.ChangeDatabase("DROP TABLE T01_CITY");
+  if (ending == "failed") BreakTheDatabaseOnceTheRunStarts(harness);
   MainWindow& window = harness.Open();
   QStringList statusAtTheEnd;
   harness.messages.onShow = [&](const ShownMessage& shown) {
