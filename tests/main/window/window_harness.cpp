@@ -191,6 +191,15 @@ void SelectTokyo(gui::MainWindow& window) {
   window.allServicesCheck->setChecked(true);
 }
 
+void StartTwoTownRun(WindowHarness& harness) {
+  gui::MainWindow& window = *harness.window;
+  PickArea(window, kTokyo);
+  Tick(*window.areaList, {0, 2});
+  window.allServicesCheck->setChecked(true);
+  harness.saveDialog.answer = QString::fromStdString((harness.folder / "一覧.csv").string());
+  QTest::mouseClick(window.startButton, Qt::LeftButton);
+}
+
 bool StartHeldRun(WindowHarness& harness) {
   gui::MainWindow& window = *harness.window;
   harness.gate.Attach(harness.site);

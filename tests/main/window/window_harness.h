@@ -136,6 +136,9 @@ QStringList Items(const gui::CheckListBox& list);
 // 東京都 ticked in the prefecture list and every service: a run over its
 // three towns.
 void SelectTokyo(gui::MainWindow& window);
+// Starts a run of 千代田区 (3 facilities of the fixture site) and 港区 (2),
+// every service, into 一覧.csv of the harness's folder, in its open window.
+void StartTwoTownRun(WindowHarness& harness);
 // Starts a run of the harness's window into out.csv of its folder and waits
 // until the gate holds it at the site's first request; false when it never
 // got there.

@@ -38,17 +38,7 @@ void HoldFor(WindowHarness& harness, const std::filesystem::path& held, int trie
   };
 }
 
-// Starts a run of 千代田区 and 港区 into 一覧.csv in the open window.
-void StartTwoTownRun(WindowHarness& harness) {
-  MainWindow& window = *harness.window;
-  PickArea(window, kTokyo);
-  Tick(*window.areaList, {0, 2});
-  window.allServicesCheck->setChecked(true);
-  harness.saveDialog.answer = Path(harness.folder / "一覧.csv");
-  QTest::mouseClick(window.startButton, Qt::LeftButton);
-}
-
-// That run, with facility 1310100029 failing at first and fetched again at
+// A run of 千代田区 and 港区 (StartTwoTownRun), with facility 1310100029 failing at first and fetched again at
 // the end.
 void StartRunWithAHole(WindowHarness& harness) {
   ServeWholeSitePages(harness.site, SiteConfig{});

@@ -526,20 +526,6 @@ void WindowMenuTest::QuitClosesTheWindow() {
   QVERIFY(harness.messages.shown.empty());
 }
 
-namespace {
-
-// A run of 千代田区 (3 facilities) and 港区 (2) of the fixture site into 一覧.csv.
-void StartTokyoRun(WindowHarness& harness) {
-  MainWindow& window = *harness.window;
-  PickArea(window, kTokyo);
-  Tick(*window.areaList, {0, 2});
-  window.allServicesCheck->setChecked(true);
-  harness.saveDialog.answer = Path(harness.folder / "一覧.csv");
-  QTest::mouseClick(window.startButton, Qt::LeftButton);
-}
-
-}  // namespace
-
 // With a workbook made, the question at the end offers it (text cells, which
 // Excel never calculates) before the CSV file: Yes opens the workbook, No the
 // CSV file.
@@ -570,7 +556,7 @@ void WindowMenuTest::RunWritesItsWorkbookBeforeTheQuestionWhenChosen() {
     statusAtTheQuestion = window.statusLabel->text();
   };
   harness.messages.answers = {answer};
-  StartTokyoRun(harness);
+  StartTwoTownRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   QCOMPARE(workbookAtTheQuestion, std::optional<bool>(chosen));
@@ -608,7 +594,7 @@ void WindowMenuTest::EndQuestionCountsTheValuesThatExcelWouldCalculate() {
       "https://www.wam.go.jp/sfkohyoout/COP020100E00.do?PREF_CD=13&JIGYOSYO_CD=1310100029&SERVICE_CD=22", page);
   MainWindow& window = harness.Open();
   window.workbookAfterRunAction->setChecked(workbook);
-  StartTokyoRun(harness);
+  StartTwoTownRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(IsIdle(window), 20000);
   QCOMPARE(harness.messages.Captions(), QStringList{"処理確認"});
   const QString count = QStringLiteral(
@@ -630,7 +616,7 @@ void WindowMenuTest::RunShowsTheTimeLeftAndKeepsTheTownsCounts() {
     while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   MainWindow& window = harness.Open();
-  StartTokyoRun(harness);
+  StartTwoTownRun(harness);
   QTRY_VERIFY_WITH_TIMEOUT(held, 20000);
   QTRY_COMPARE(window.statusLabel->text(), QStringLiteral("[東京都千代田区] 施設情報 取得中 1件/3件　残り約 1分"));
   // A status that the time left would push past the controls' left edge is
