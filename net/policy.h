@@ -97,4 +97,12 @@ inline constexpr std::chrono::hours kHolesJournalMaxAge{24};
 inline constexpr int kDefaultKeptCopies = 5;
 inline constexpr int kMaxKeptCopies = 100;
 
+// The task definition that the window writes for a scheduled update: the
+// day and hour of its weekly start (the user may change them in Task
+// Scheduler), and how long Task Scheduler lets it run before it stops it (a
+// full run over the country takes about a day, and an outage is waited out).
+inline constexpr const char* kScheduledWeekday = "Monday";
+inline constexpr int kScheduledHour = 6;
+inline constexpr std::chrono::hours kScheduledRunLimit{72};
+
 }  // namespace kazerune::policy

@@ -39,6 +39,12 @@ std::filesystem::path UpdateFiles::Ready(UpdateKind kind) const { return Beside(
 
 std::filesystem::path UpdateFiles::Workbook() const { return Beside(".xlsx"); }
 
+std::filesystem::path UpdateFiles::Batch() const { return Beside(".update.bat"); }
+
+std::filesystem::path UpdateFiles::TaskDefinition() const { return Beside(".update-task.xml"); }
+
+std::filesystem::path UpdateFiles::Log() const { return Beside(".update.log"); }
+
 std::filesystem::path UpdateFiles::Changes(std::chrono::system_clock::time_point time) const {
   return Beside(".changes-" + FileTimeStamp(time) + ".csv");
 }

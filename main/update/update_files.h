@@ -26,6 +26,12 @@ struct UpdateFiles {
   // 一覧.newinfo-ready.csv or 一覧.full-ready.csv: the run once it has
   // finished complete, until the master has taken it in.
   std::filesystem::path Ready(UpdateKind kind) const;
+  // 一覧.update.bat, 一覧.update-task.xml and 一覧.update.log: the batch file
+  // of a scheduled update, the task definition that starts it and the log
+  // it keeps.
+  std::filesystem::path Batch() const;
+  std::filesystem::path TaskDefinition() const;
+  std::filesystem::path Log() const;
   // 一覧.xlsx: the master's workbook, made again after each update when the
   // user keeps one.
   std::filesystem::path Workbook() const;

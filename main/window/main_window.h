@@ -97,6 +97,7 @@ class MainWindow : public QWidget, public WorkerHost {
   QAction* quitAction = nullptr;
   QAction* checkSiteAction = nullptr;
   QAction* refreshAreasAction = nullptr;
+  QAction* scheduleUpdateAction = nullptr;
   QAction* openSettingsAction = nullptr;
   QAction* guideAction = nullptr;
   QAction* aboutAction = nullptr;
@@ -121,6 +122,7 @@ class MainWindow : public QWidget, public WorkerHost {
 
   // Menu handlers.
   void UpdateListClicked();
+  void ScheduleUpdateClicked();
   void ConvertToWorkbookClicked();
   void MergeNewInfoClicked();
   void CompareListsClicked();
@@ -213,6 +215,7 @@ class MainWindow : public QWidget, public WorkerHost {
   // true when the outcome was the update's to show (a complete run taken in,
   // or the failure to take it in).
   struct ListUpdate;
+  std::optional<QString> ChooseUpdateList();
   RunInputs UpdateInputs() const;
   bool TakeInUpdate(RunOutcome outcome);
   void TakeInWaitingRun(const ListUpdate& update);

@@ -84,6 +84,7 @@ void MainWindow::CreateMenu() {
   QMenu* tools = menuBar->addMenu(QStringLiteral("ツール(&T)"));
   checkSiteAction = item(tools, "サイトを確認(&S)...", &MainWindow::CheckSiteClicked);
   refreshAreasAction = item(tools, "市区町村データを更新(&U)...", &MainWindow::RefreshAreasShortcut);
+  scheduleUpdateAction = item(tools, "定期実行の設定(&R)...", &MainWindow::ScheduleUpdateClicked);
   openSettingsAction = item(tools, "設定ファイルを開く(&O)", &MainWindow::OpenSettingsClicked);
   QMenu* help = menuBar->addMenu(QStringLiteral("ヘルプ(&H)"));
   guideAction = item(help, "利用の手引き(&G)", &MainWindow::GuideClicked);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "main/update/schedule_files.h"
 #include "main/update/update_finish.h"
 #include "main/update/update_run.h"
 #include "main/update/update_selection.h"
@@ -69,17 +70,24 @@ UpdateSelection WindowSelection(const QComboBox& areaCombo, const CheckListBox& 
 
 }  // namespace
 
-void MainWindow::UpdateListClicked() {
+// The list to update, starting from the one chosen last time, which the
+// chosen one replaces in the settings; nothing when the user cancelled.
+std::optional<QString> MainWindow::ChooseUpdateList() {
   const std::filesystem::path settings = DataFile(kSettingsFileName);
   const std::map<std::string, std::string> config = ReadIniSection(settings, "Config");
   const auto remembered = config.find("updatelist");
   const std::optional<QString> chosen = services_.saveDialog.Execute(
       this, {QStringLiteral("最新にする一覧を選んでください"), QStringLiteral("CSVファイル (*.csv)|*.csv"),
              remembered == config.end() ? QString() : Utf8(remembered->second), FileChoice::Open});
-  if (!chosen) return;
-  if (std::filesystem::is_directory(settings.parent_path())) {
+  if (chosen && std::filesystem::is_directory(settings.parent_path())) {
     WriteIniKeys(settings, "Config", {{kListKey, chosen->toStdString()}});
   }
+  return chosen;
+}
+
+void MainWindow::UpdateListClicked() {
+  const std::optional<QString> chosen = ChooseUpdateList();
+  if (!chosen) return;
   auto update = std::make_shared<ListUpdate>(ListUpdate{.files = UpdateFiles(LocalPath(*chosen))});
   const UpdateFiles& files = update->files;
   try {
@@ -131,6 +139,32 @@ void MainWindow::UpdateListClicked() {
   update_ = update;
   outputFile_ = PathText(files.Working(update->kind));
   BeginRun(std::move(runLock));
+}
+
+// The batch file and the task definition of a scheduled update of a list
+// whose selection is remembered, beside it, and how to import the task.
+void MainWindow::ScheduleUpdateClicked() {
+  const std::optional<QString> chosen = ChooseUpdateList();
+  if (!chosen) return;
+  const UpdateFiles files(LocalPath(*chosen));
+  const QString caption = QStringLiteral("定期実行の設定");
+  if (!ReadUpdateSelection(files.selection)) {
+    Tell(QStringLiteral("この一覧の更新の条件がまだありません。先に「一覧を最新にする」で一度更新してください。"),
+         caption, kNotice);
+    return;
+  }
+  try {
+    WriteScheduleFiles(files, services_.programFolder, services_.clock.WallNow());
+  } catch (const UnschedulablePath& unschedulable) {
+    Tell(Utf8(unschedulable.what()), QStringLiteral("Error"), kNotice);
+    return;
+  }
+  Tell(
+      QStringLiteral("定期実行のファイルを作りました。"), caption, kNotice,
+      QStringLiteral("バッチファイル: %1\nタスクの定義: %2\n\nタスク スケジューラの「タスクのインポート...」でタスクの"
+                     "定義を選び、OK を押してパスワードを入れます。毎週月曜日の 6:00 に一覧を最新にします (曜日と時刻は"
+                     "タスクの「トリガー」で変えられます)。メッセージは %3 に残ります。")
+          .arg(PathText(files.Batch()), PathText(files.TaskDefinition()), PathText(files.Log())));
 }
 
 RunInputs MainWindow::UpdateInputs() const { return update_->inputs; }

@@ -24,6 +24,9 @@ TEST(UpdateFilesTest, NamesTheFilesBesideTheMaster) {
       {files.Ready(UpdateKind::NewInfo), "/data/一覧.newinfo-ready.csv"},
       {files.Ready(UpdateKind::Full), "/data/一覧.full-ready.csv"},
       {files.Workbook(), "/data/一覧.xlsx"},
+      {files.Batch(), "/data/一覧.update.bat"},
+      {files.TaskDefinition(), "/data/一覧.update-task.xml"},
+      {files.Log(), "/data/一覧.update.log"},
       {files.HistoryFolder(), "/data/履歴"},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(Utf8Path(path), expected);

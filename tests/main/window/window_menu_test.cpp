@@ -141,8 +141,8 @@ void WindowMenuTest::MenuBarSitsAboveTheControls() {
   QCOMPARE(MenuItems(window, "ファイル(&F)"),
            QStringList({"一覧を最新にする(&U)...", "Excel ブックに変換(&E)...", "一覧に新着情報を反映(&M)...",
                         "2 つの一覧を比べる(&C)...", "取得後に Excel ブックも作成する(&W)", "終了(&X)"}));
-  QCOMPARE(MenuItems(window, "ツール(&T)"),
-           QStringList({"サイトを確認(&S)...", "市区町村データを更新(&U)...", "設定ファイルを開く(&O)"}));
+  QCOMPARE(MenuItems(window, "ツール(&T)"), QStringList({"サイトを確認(&S)...", "市区町村データを更新(&U)...",
+                                                         "定期実行の設定(&R)...", "設定ファイルを開く(&O)"}));
   QCOMPARE(MenuItems(window, "ヘルプ(&H)"), QStringList({"利用の手引き(&G)", "バージョン情報(&A)"}));
   const int menuHeight = window.menuBar->height();
   QVERIFY(menuHeight > 0);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "main/update/schedule_files.h"
 #include "main/update/update_files.h"
 #include "parse/cp932.h"
 #include "parse/file_path.h"
@@ -55,6 +56,7 @@ class WindowUpdateTest : public QObject {
  private slots:
   void AListIsKeptCurrentOnlyByCompleteRuns();
   void NoSelectionStartsNothing();
+  void ScheduleWritesTheBatchFileAndTheTaskOfARememberedList();
 };
 
 void WindowUpdateTest::AListIsKeptCurrentOnlyByCompleteRuns() {
@@ -79,8 +81,8 @@ void WindowUpdateTest::AListIsKeptCurrentOnlyByCompleteRuns() {
   // A week later 1310100029 has closed. A list of cities is updated by a full
   // run: asked once, the window's selection remembered.
   LoopbackSite second;
-  second.AddPostFor(kSearchPath, "&vo_headVO_townCode=13101&", ResultWithout0029());
   ServeWholeSitePages(second);
+  second.AddPostFor(kSearchPath, "&vo_headVO_townCode=13101&", ResultWithout0029());
   desktop = ConnectToLoopbackSite(harness, second);
   harness.messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
   window.updateListAction->trigger();
@@ -155,6 +157,34 @@ void WindowUpdateTest::NoSelectionStartsNothing() {
            QString("この一覧の更新の条件がありません。地域とサービスの種類を選んでから、もう一度選んでください。"));
   QVERIFY(harness.site.Requests().empty());
   QVERIFY(!std::filesystem::exists(UpdateFiles(master).selection));
+  QCOMPARE(ReadFileBytes(master), std::string("the list"));
+}
+
+// ツール → 定期実行の設定... writes the two files beside a list whose
+// selection is remembered, and refuses a list without one.
+void WindowUpdateTest::ScheduleWritesTheBatchFileAndTheTaskOfARememberedList() {
+  WindowHarness harness;
+  const std::filesystem::path master = harness.folder / "一覧.csv";
+  const UpdateFiles files(master);
+  WriteFileBytes(master, "the list");
+  MainWindow& window = harness.Open();
+  harness.saveDialog.answer = QString::fromStdString(Utf8Path(master));
+  window.scheduleUpdateAction->trigger();
+  const ShownMessage* told = Last(harness.messages, "定期実行の設定");
+  QVERIFY(told);
+  QCOMPARE(told->text,
+           QString("この一覧の更新の条件がまだありません。先に「一覧を最新にする」で一度更新してください。"));
+  QVERIFY(!std::filesystem::exists(files.Batch()));
+
+  WriteFileBytes(files.selection, "[Update]\nPrefectures=13\n");
+  window.scheduleUpdateAction->trigger();
+  told = Last(harness.messages, "定期実行の設定");
+  QCOMPARE(told->text, QString("定期実行のファイルを作りました。"));
+  QVERIFY2(told->informative.contains(QString::fromStdString(Utf8Path(files.TaskDefinition()))),
+           qPrintable(told->informative));
+  QCOMPARE(ReadFileBytes(files.Batch()), ScheduleBatchBytes(files, harness.folder.path()));
+  QCOMPARE(ReadFileBytes(files.TaskDefinition()),
+           ScheduleTaskBytes(files, harness.folder.path(), harness.clock.WallNow()));
   QCOMPARE(ReadFileBytes(master), std::string("the list"));
 }
 
