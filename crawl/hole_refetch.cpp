@@ -247,8 +247,9 @@ void RefetchHoles(RunContext& run, RunJournal& journal) {
   if (filled.empty()) {
     journal.HolesPatched(left, csvFile);
   } else {
-    PatchCsv(csvFile, patch, journal.Journal().rows,
-             [&](const std::filesystem::path& patched) { journal.HolesPatched(left, patched); });
+    PatchCsv(
+        csvFile, patch, journal.Journal().rows,
+        [&](const std::filesystem::path& patched) { journal.HolesPatched(left, patched); }, HeldFileAnswer(run));
   }
 }
 

@@ -75,13 +75,13 @@ inline constexpr milliseconds kEmptyAnswerConfirmationWait{2'000};
 // again.
 inline constexpr seconds kPauseBeforeRefetch = std::chrono::minutes(1);
 
-// A journal of a new-information run that started longer ago than this is
 // How long the command line waits for a file held open by another program
 // (Excel, mostly) that the end of a run or a list command must replace, and
 // the pause between its tries meanwhile. The window asks the user instead.
 inline constexpr seconds kHeldFileWait = std::chrono::minutes(5);
 inline constexpr seconds kHeldFileRetryPause{5};
 
+// A journal of a new-information run that started longer ago than this is
 // started over by --continue instead of resumed: its news would be stale.
 inline constexpr std::chrono::hours kNewInfoJournalMaxAge{24};
 
