@@ -8,7 +8,8 @@
 #
 # The command line: a run's CSV byte-identical to the Linux one (Japanese
 # folder and file names), a run killed and resumed giving the same bytes,
-# --xlsx, --merge and --changes on Japanese paths, a wrong host, a closed
+# --xlsx, --merge and --changes on Japanese paths, a list held open as Excel
+# holds it (scripts/test-windows-held-file.sh), a wrong host, a closed
 # port and an untrusted certificate with their Japanese messages and exit
 # codes, an unwritable program folder, an output path too long for
 # Windows, and a batch file whose Japanese lines after kazerune-cli stay as
@@ -42,9 +43,11 @@ linux_bin="${KAZERUNE_BUILD_DIR:-$root/build}/bin"
 
 work="$(mktemp -d)"
 site=""
+held_site=""
 screen=""
 cleanup() {
   [ -n "$site" ] && kill "$site" 2>/dev/null
+  [ -n "$held_site" ] && kill "$held_site" 2>/dev/null
   [ -n "$screen" ] && kill "$screen" 2>/dev/null
   wineserver -k 2>/dev/null || true
   chattr -R -i "$work" 2>/dev/null || true
@@ -160,6 +163,8 @@ same_sheets() { # the workbooks' parts but their time of making
     diff -r -q -x core.xml "$work/xlsx/linux" "$work/xlsx/windows" >/dev/null
 }
 check "--xlsx makes the same sheets as on Linux" same_sheets
+
+source "$root/scripts/test-windows-held-file.sh"
 
 # What a new user meets first, as on Linux: the exit code and the message.
 same_failure() { # SITE EXPECTED-TEXT [SETTINGS-LINE-TO-DROP]
