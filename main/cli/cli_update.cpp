@@ -6,6 +6,8 @@
 #include "main/update/update_finish.h"
 #include "main/update/update_run.h"
 #include "main/update/update_selection.h"
+#include "net/file_trouble.h"
+#include "net/held_file_wait.h"
 #include "net/output_lock.h"
 #include "parse/file_path.h"
 
@@ -99,14 +101,19 @@ void Remember(const ChosenSelection& chosen, const UpdateFiles& files, std::ostr
 
 int TakeIn(const UpdateFiles& files, UpdateKind kind, const UpdateSelection& selection,
            const CliEnvironment& environment) {
+  std::ostream& err = environment.err;
+  HeldFileWait wait(environment.clock, [&err](const std::string& text) { err << text << "\n" << std::flush; });
+  const HeldFileHandling held{.tryAgain = [&wait](const NamedFileFailure& failure) { return wait.TryAgain(failure); },
+                              .putInPlace = environment.putAsideInPlace};
   try {
-    const UpdateResult result = TakeInReadyRun(files, kind, selection.keptCopies, false, environment.clock);
-    environment.err << UpdateSummary(files, result);
+    err << UpdateSummary(files, TakeInReadyRun(files, kind, selection.keptCopies, false, environment.clock, held));
     return kExitRowsWritten;
   } catch (const std::exception& error) {
-    environment.err << "エラー: " << error.what() << "\n一覧 (" << Utf8Path(files.master)
-                    << ") は変えていません。取得した一覧は " << Utf8Path(files.Ready(kind))
-                    << " に残っています。\n一覧を開いていれば閉じて、もう一度 --update を実行すると反映します。\n";
+    err << "エラー: " << error.what() << "\n一覧 (" << Utf8Path(files.master) << ") は変えていません。取得した一覧は "
+        << Utf8Path(files.Ready(kind))
+        << " に残っています。\n一覧を開いていれば閉じて、もう一度 --update を実行すると反映します。\n";
+    const auto* failure = dynamic_cast<const NamedFileFailure*>(&error);
+    if (failure && failure->Trouble() == FileTrouble::HeldOpen) return kExitFileHeldOpen;
     return dynamic_cast<const BadListFile*>(&error) ? kExitBadArguments : kExitFailure;
   }
 }

@@ -49,21 +49,23 @@ void RemoveCopiesBeyond(const UpdateFiles& files, int keptCopies) {
   for (std::size_t at = 0; at + keptCopies < copies.size(); ++at) std::filesystem::remove(copies[at], ignored);
 }
 
-// The new master: the merge of the master and a new-information run beside
-// the master (to be put in place), or the full run itself.
-std::filesystem::path NewMaster(const UpdateFiles& files, UpdateKind kind) {
-  if (kind == UpdateKind::Full) return files.Ready(kind);
-  MergeListFiles(files.master, files.Ready(kind), AsidePath(files.master));
-  return AsidePath(files.master);
+// Writes the new master into `aside`: the merge of the master and a
+// new-information run, or a copy of the full run.
+void WriteNewMaster(const UpdateFiles& files, UpdateKind kind, const std::filesystem::path& aside) {
+  if (kind == UpdateKind::Full) {
+    std::filesystem::copy_file(files.Ready(kind), aside, std::filesystem::copy_options::overwrite_existing);
+  } else {
+    MergeListFiles(files.master, files.Ready(kind), aside);
+  }
 }
 
-// Writes the changes and the copy, then puts the new master in place.
+// Replaces the master by the new one (ReplaceFile), once the changes and the
+// copy of the master are written.
 UpdateResult Replace(const UpdateFiles& files, UpdateKind kind, int keptCopies, const Clock& clock,
-                     const UpdateStepReached& reached) {
+                     const HeldFileHandling& held, const UpdateStepReached& reached) {
   const auto now = clock.WallNow();
   UpdateResult result;
-  const std::filesystem::path newMaster = NewMaster(files, kind);
-  try {
+  const auto recordChanges = [&](const std::filesystem::path& newMaster) {
     reached(UpdateStep::NewMasterWritten);
     result.changesFile =
         FreeName([&files](std::chrono::system_clock::time_point time) { return files.Changes(time); }, now);
@@ -71,12 +73,10 @@ UpdateResult Replace(const UpdateFiles& files, UpdateKind kind, int keptCopies, 
     reached(UpdateStep::ChangesWritten);
     if (keptCopies > 0) result.keptCopy = KeepCopy(files, now);
     reached(UpdateStep::CopyKept);
-    RenameDurably(newMaster, files.master);
-  } catch (...) {
-    std::error_code ignored;
-    if (kind == UpdateKind::NewInfo) std::filesystem::remove(newMaster, ignored);
-    throw;
-  }
+  };
+  ReplaceFile(
+      files.master, [&](const std::filesystem::path& aside) { WriteNewMaster(files, kind, aside); }, recordChanges,
+      held);
   return result;
 }
 
@@ -99,11 +99,11 @@ std::optional<UpdateKind> WaitingReadyRun(const UpdateFiles& files) {
 }
 
 UpdateResult TakeInReadyRun(const UpdateFiles& files, UpdateKind kind, int keptCopies, bool makeWorkbook,
-                            const Clock& clock, const UpdateStepReached& reached) {
+                            const Clock& clock, const HeldFileHandling& held, const UpdateStepReached& reached) {
   UpdateResult result;
   std::error_code error;
   if (std::filesystem::exists(files.master, error)) {
-    result = Replace(files, kind, keptCopies, clock, reached);
+    result = Replace(files, kind, keptCopies, clock, held, reached);
   } else {
     RenameDurably(files.Ready(kind), files.master);
     result.masterMade = true;
@@ -113,7 +113,7 @@ UpdateResult TakeInReadyRun(const UpdateFiles& files, UpdateKind kind, int keptC
   reached(UpdateStep::ReadyRemoved);
   RemoveCopiesBeyond(files, keptCopies);
   if (makeWorkbook || std::filesystem::exists(files.Workbook(), error)) {
-    result.workbook = WriteListWorkbook(files.master, files.Workbook());
+    result.workbook = WriteListWorkbook(files.master, files.Workbook(), held);
   }
   return result;
 }

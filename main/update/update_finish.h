@@ -10,6 +10,7 @@
 #include "lists/list_workbook.h"
 #include "main/update/update_files.h"
 #include "net/clock.h"
+#include "net/file_replacement.h"
 
 namespace kazerune {
 
@@ -51,13 +52,14 @@ std::optional<UpdateKind> WaitingReadyRun(const UpdateFiles& files);
 // keptCopies is 0) and the oldest copies beyond keptCopies are removed; the
 // workbook is made again when it exists or makeWorkbook asks for it. The
 // master is replaced in one rename after the changes and the copy are
-// written, so that a stop at any moment leaves the earlier master or the new
+// written (a master held open by another program is tried again as `held`
+// says, and the workbook likewise), so that a stop at any moment leaves the earlier master or the new
 // one; the ready file goes after it (a new-information one taken in twice
 // changes nothing). Throws BadListFile or std::runtime_error, the master as
 // it was and the ready file kept, when a list cannot be read or written.
 UpdateResult TakeInReadyRun(
     const UpdateFiles& files, UpdateKind kind, int keptCopies, bool makeWorkbook, const Clock& clock,
-    const UpdateStepReached& reached = [](UpdateStep) {});
+    const HeldFileHandling& held = {}, const UpdateStepReached& reached = [](UpdateStep) {});
 
 // "新規: N  廃止: N  変更: N  未取得: N": what an update changed, for people.
 std::string UpdateCountsText(const ChangeCounts& counts);

@@ -190,7 +190,7 @@ void MainWindow::TakeInWaitingRun(const ListUpdate& update) {
   if (!kind) return;
   try {
     ShowUpdated(update, TakeInReadyRun(update.files, *kind, update.selection.keptCopies,
-                                       workbookAfterRunAction->isChecked(), services_.clock));
+                                       workbookAfterRunAction->isChecked(), services_.clock, HeldFileQuestion()));
   } catch (const std::exception& error) {
     Tell(QStringLiteral("一覧を最新にできませんでした。"), QStringLiteral("Error"), kNotice,
          QStringLiteral("一覧は変えていません。取得した一覧は %1 に残っています。\n一覧を開いていれば閉じて、もう一度"

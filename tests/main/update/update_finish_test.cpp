@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "main/update/update_finish.h"
 #include "net/file_replacement.h"
+#include "net/file_trouble.h"
 #include "parse/cp932.h"
 #include "parse/facility_columns.h"
 #include "tests/support/fake_clock.h"
@@ -94,7 +96,7 @@ TEST_F(TakeInFixture, AStopAfterAnyStepLeavesTheOldOrTheNewMasterAndTheNextUpdat
       WriteFileBytes(files.master, oldMaster);
       std::filesystem::remove_all(files.HistoryFolder());
       WriteFileBytes(files.Ready(kind), RunOf(kind));
-      EXPECT_THROW(TakeInReadyRun(files, kind, 5, false, clock,
+      EXPECT_THROW(TakeInReadyRun(files, kind, 5, false, clock, {},
                                   [step](UpdateStep reached) {
                                     if (reached == step) throw std::runtime_error("stopped");
                                   }),
@@ -125,6 +127,40 @@ TEST_F(TakeInFixture, AFailureKeepsTheMasterAndTheReadyRun) {
   EXPECT_EQ(ReadFileBytes(files.master), oldMaster);
   EXPECT_EQ(ReadFileBytes(files.Ready(UpdateKind::NewInfo)), newInfoRun);
   EXPECT_TRUE(files.KeptCopies().empty());
+}
+
+// A master held open by another program (Excel) is tried again as the
+// caller says: replaced once it is let go, else left as it was with the
+// ready run kept for the next update.
+TEST_F(TakeInFixture, AMasterHeldOpenIsTriedAgainOrLeftAsItWas) {
+  for (UpdateKind kind : {UpdateKind::Full, UpdateKind::NewInfo}) {
+    for (bool waitedOut : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << " waited out " << waitedOut);
+      WriteFileBytes(files.master, oldMaster);
+      WriteFileBytes(files.Ready(kind), RunOf(kind));
+      int heldTries = 2, asked = 0;
+      const HeldFileHandling held{.tryAgain =
+                                      [&](const NamedFileFailure& failure) {
+                                        EXPECT_EQ(failure.File(), files.master);
+                                        return ++asked < 2 || waitedOut;
+                                      },
+                                  .putInPlace = [&](const std::filesystem::path& target) -> std::error_code {
+                                    if (heldTries-- > 0) return std::error_code(EBUSY, std::generic_category());
+                                    return PutAsideInPlace(target);
+                                  }};
+      if (waitedOut) {
+        TakeInReadyRun(files, kind, 5, false, clock, held);
+        EXPECT_EQ(ReadFileBytes(files.master), NewMasterOf(kind));
+        EXPECT_FALSE(std::filesystem::exists(files.Ready(kind)));
+      } else {
+        EXPECT_THROW(TakeInReadyRun(files, kind, 5, false, clock, held), NamedFileFailure);
+        EXPECT_EQ(ReadFileBytes(files.master), oldMaster);
+        EXPECT_EQ(ReadFileBytes(files.Ready(kind)), RunOf(kind));
+      }
+      EXPECT_EQ(asked, 2);
+      clock.SleepFor(std::chrono::hours(1));
+    }
+  }
 }
 
 // A run's list that is not finished is never made ready, whatever its run
