@@ -130,7 +130,7 @@ int Update(const CliOptions& options, const CliEnvironment& environment, const C
   const UpdateSelection& selection = chosen.selection;
   if (const std::optional<UpdateKind> waiting = WaitingReadyRun(files)) {
     environment.err << "前回の更新で取得を終えた一覧を反映します: " << Utf8Path(files.Ready(*waiting)) << "\n";
-    return TakeIn(files, *waiting, selection, environment);
+    if (const int code = TakeIn(files, *waiting, selection, environment); code != kExitRowsWritten) return code;
   }
   const UpdateKindChoice choice = ChooseUpdateKind(options.full, selection, files);
   if (!choice.reason.empty()) environment.err << choice.reason << "\n";

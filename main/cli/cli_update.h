@@ -18,7 +18,8 @@ using CrawlRun = std::function<int(const CliOptions& options)>;
 // or there is no master yet, saying so) into its working file under the
 // --continue rules, and once that run is complete, the master
 // updated, the changes and the kept copy written and summarised on standard
-// error. The master is changed only by a complete run. Returns the exit code:
+// error. The master is changed only by a complete run; one that an earlier
+// update left ready (stopped before the master took it) is taken in first. Returns the exit code:
 // 0 updated (changed or not), 7 and the others as the run's, 2 a refusal.
 int RunUpdate(const CliOptions& options, const CliEnvironment& environment, const CrawlRun& crawl);
 

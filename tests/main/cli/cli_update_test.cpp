@@ -242,6 +242,39 @@ TEST_F(UpdateFixture, AWeeklyUpdateMergesTheNewInformation) {
   EXPECT_FALSE(std::filesystem::exists(files.Ready(UpdateKind::NewInfo)));
 }
 
+// An update that stopped after its run was complete (a kill, the list held
+// open) left the run ready beside the list: the next update takes it in
+// first, then makes its own run.
+TEST_F(UpdateFixture, ARunLeftReadyIsTakenInBeforeTheNextRun) {
+  ASSERT_EQ(UpdateWeek({.offices = {"1310100011", "1310100029"}},
+                       {"--prefecture", "13", "--cities", "千代田区", "--services", "22,33,46"}),
+            kExitRowsWritten)
+      << err.str();
+  const std::string ready = ReadFileBytes(master);
+  std::filesystem::copy_file(master, files.Ready(UpdateKind::Full));
+  // The list before that run: 1310100029 was not in it yet.
+  std::string earlier;
+  for (const std::string& line : SplitLines(ready)) {
+    if (line.find("JIGYOSYO_CD=1310100029") == std::string::npos) earlier += line + "\r\n";
+  }
+  testing::WriteFileBytes(master, earlier);
+
+  clock.SleepFor(kWeek);
+  ASSERT_EQ(UpdateWeek({.offices = {"1310300015", "1310100011"}, .telephone = "03-3251-9999"}, {}), kExitRowsWritten)
+      << err.str();
+  const std::string said = err.str();
+  const auto taken = said.find("前回の更新で取得を終えた一覧を反映します: " + Utf8Path(files.Ready(UpdateKind::Full)));
+  const auto first = said.find("新規: 1  廃止: 0  変更: 0  未取得: 0");
+  const auto second = said.find("新規: 1  廃止: 1  変更: 1  未取得: 0");
+  EXPECT_NE(taken, std::string::npos) << said;
+  EXPECT_TRUE(taken < first && first < second && second != std::string::npos) << said;
+  ASSERT_EQ(files.KeptCopies().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(files.KeptCopies()[0]), earlier);
+  EXPECT_EQ(ReadFileBytes(files.KeptCopies()[1]), ready);
+  EXPECT_FALSE(std::filesystem::exists(files.Ready(UpdateKind::Full)));
+  EXPECT_TRUE(RowOf(MasterRows()[1], "1310100011", "03-3251-9999"));
+}
+
 // What an update refuses before it fetches anything, leaving every file as
 // it was: the remembered selection is missing, unreadable or not what the
 // options say; options that do not go with an update.
