@@ -24,10 +24,12 @@ const QString kQuestion = "前回中断した取得の続きから再開しま�
 const QString kNote = "同じファイルを選び直すと、中断したところから続きを取得できます。";
 constexpr int kIdleWaitMs = 20000;
 
-// Holds one request of the site, counted from the attach, until released;
-// the others pass.
+// Holds one request of the site, counted from the attach, until released
+// (at the latest when it goes, so that a failed check ends the test rather
+// than leaving the run waiting); the others pass.
 class HeldRequest {
  public:
+  ~HeldRequest() { Release(); }
   void Attach(FakeSite& site, int number) {
     site.OnRequest([this, number](const std::string&) {
       std::unique_lock lock(mutex_);
@@ -59,8 +61,8 @@ class HeldRequest {
 };
 
 // The window over the fixture site, with 東京都 and every service selected:
-// 千代田区 (requests 1 to 8, three rows), 中央区 (9 and 10, no facility) and
-// 港区 (from 11, two rows).
+// 千代田区 (requests 1 to 8, three rows), 中央区 (9 to 12, no facility: its
+// search and the second search that confirms it) and 港区 (from 13, two rows).
 struct ResumeHarness : WindowHarness {
   ResumeHarness() {
     ServeWholeSitePages(site, SiteConfig{});
@@ -84,7 +86,7 @@ struct ResumeHarness : WindowHarness {
   // A run into Output() cancelled at the search of 港区: 千代田区 is finished.
   bool InterruptedRun() {
     HeldRequest held;
-    held.Attach(site, 11);
+    held.Attach(site, 13);
     Start(Output());
     if (!held.WaitArrived()) return false;
     messages.answers = {MessageAnswer::Yes};
