@@ -112,8 +112,10 @@ void MainWindow::UpdateListClicked() {
   QString conditions = QStringLiteral("条件: ") + Utf8(SelectionText(update->selection));
   if (!rememberedSelection) conditions += QStringLiteral("（いまの選択を、この一覧の条件として記録します）");
   if (!choice.reason.empty()) {
-    if (!Ask(QStringLiteral("一覧を最新にします。よろしいですか？"), Caption(), MsgYesNo | MsgIconQuestion,
-             Utf8(choice.reason) + QLatin1Char('\n') + conditions)) {
+    // The reason names the selection already; a first one is still said to be recorded.
+    const QString note =
+        rememberedSelection ? Utf8(choice.reason) : Utf8(choice.reason) + QLatin1Char('\n') + conditions;
+    if (!Ask(QStringLiteral("一覧を最新にします。よろしいですか？"), Caption(), MsgYesNo | MsgIconQuestion, note)) {
       return;
     }
     update->kind = UpdateKind::Full;

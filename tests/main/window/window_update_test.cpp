@@ -116,6 +116,9 @@ void WindowUpdateTest::AListIsKeptCurrentOnlyByCompleteRuns() {
   window.updateListAction->trigger();
   QVERIFY(Idle(window));
   QVERIFY(Last(harness.messages, "取得終了"));
+  // The remembered selection is named once, in the reason for the full run.
+  QVERIFY2(!Last(harness.messages, kCaption)->informative.contains("条件: "),
+           qPrintable(Last(harness.messages, kCaption)->informative));
   QVERIFY(!Last(harness.messages, "処理確認"));
   QCOMPARE(ReadFileBytes(master), secondList);
   QCOMPARE(files.KeptCopies().size(), std::size_t{1});
