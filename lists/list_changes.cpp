@@ -131,21 +131,21 @@ ChangeRow FacilityRow(const char* kind, const FacilityFields& fields) {
 class ListComparison {
  public:
   ListComparison(const std::filesystem::path& older, const std::filesystem::path& newer)
-      : olderFinish_(ReadListFinish(older)), newerFinish_(ReadListFinish(newer)), newer_(newer), newerIndex_(newer_) {
+      : olderFinish_(JournalFinish(older)), newerFinish_(JournalFinish(newer)), newer_(newer), newerIndex_(newer_) {
     FacilityFields fields;
     while (newer_.Next(fields)) {
+      newerFinish_.CountRow(fields);
       if (!newerIndex_.Add(fields)) ++counts_.duplicates;
     }
     older_.emplace(older);
     olderIndex_.emplace(*older_);
     compared_ = std::min(older_->ValueCount(), newer_.ValueCount());
-    AddUnfinishedListNote(counts_.unfinished, olderFinish_, "古い一覧", older);
-    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新しい一覧", newer);
   }
 
   ChangeCounts Write(ChangeOutput& output) {
     FacilityFields old, fresh;
     while (older_->Next(old)) {
+      olderFinish_.CountRow(old);
       if (!olderIndex_->Add(old)) {
         ++counts_.duplicates;
         continue;
@@ -162,11 +162,14 @@ class ListComparison {
         ++counts_.unchanged;
       }
     }
+    const std::filesystem::path olderPath = older_->Path();
     olderIndex_.reset();
     older_.reset();
     WriteAdded(output);
     output.Close();
     counts_.formulaValues = output.FormulaValues();
+    AddUnfinishedListNote(counts_.unfinished, olderFinish_, "古い一覧", olderPath);
+    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新しい一覧", newer_.Path());
     return counts_;
   }
 
@@ -264,4 +267,5 @@ std::string ChangeSummary(const ChangeCounts& counts) {
   if (counts.formulaValues > 0) text += "\n" + FormulaValuesText(counts.formulaValues);
   return text;
 }
+
 }  // namespace kazerune

@@ -61,13 +61,16 @@ bool ListFinish::IsHole(const FacilityFields& row) const {
 }
 
 ListFinish ReadListFinish(const std::filesystem::path& csv) {
-  ListFinish finish;
-  ReadJournal(csv, finish);
+  ListFinish finish = JournalFinish(csv);
   ListFile file(csv);
   FacilityFields row;
-  while (file.Next(row)) {
-    if (finish.IsHole(row)) ++finish.holeRows;
-  }
+  while (file.Next(row)) finish.CountRow(row);
+  return finish;
+}
+
+ListFinish JournalFinish(const std::filesystem::path& csv) {
+  ListFinish finish;
+  ReadJournal(csv, finish);
   return finish;
 }
 

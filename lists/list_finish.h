@@ -34,12 +34,19 @@ struct ListFinish {
   // Whether the row is a hole: its page URL alone (IsHoleRow), or named by
   // the journal as a hole.
   bool IsHole(const FacilityFields& row) const;
+  // Counts the row, read from the list, in holeRows when it is a hole.
+  void CountRow(const FacilityFields& row) { holeRows += IsHole(row) ? 1 : 0; }
 };
 
 // Whether the list (a CSV file of a run) is finished, and what it lacks if
 // not: reads the journal beside it and every row of it (as a stream). Throws
 // BadListFile when the list is no CSV file of a run.
 ListFinish ReadListFinish(const std::filesystem::path& csv);
+
+// What the journal beside the list says of it, its rows not read yet
+// (holeRows 0): a command that reads the rows anyway counts them (CountRow)
+// instead of reading the list twice.
+ListFinish JournalFinish(const std::filesystem::path& csv);
 
 // The note for people on an unfinished list: which list, what it lacks and
 // how to finish it; empty for a finished list. `role` names the list in the

@@ -22,12 +22,13 @@ namespace {
 class ListMerge {
  public:
   ListMerge(const std::filesystem::path& base, const std::filesystem::path& newer)
-      : newerFinish_(ReadListFinish(newer)), newer_(newer), index_(newer_) {
+      : baseFinish_(JournalFinish(base)), newerFinish_(JournalFinish(newer)), newer_(newer), index_(newer_) {
     FacilityFields fields;
-    while (newer_.Next(fields)) index_.Add(fields);
+    while (newer_.Next(fields)) {
+      newerFinish_.CountRow(fields);
+      index_.Add(fields);
+    }
     base_.emplace(base);
-    AddUnfinishedListNote(counts_.unfinished, ReadListFinish(base), "元の一覧", base);
-    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新着情報の一覧", newer);
   }
 
   MergeCounts Write(const std::filesystem::path& aside) {
@@ -36,6 +37,7 @@ class ListMerge {
     file.WriteLine(CsvHeader(true));
     FacilityFields fields, fresh;
     while (base_->Next(fields)) {
+      baseFinish_.CountRow(fields);
       ListKeyIndex::Entry* entry = index_.Find(ListRowKey(fields), fresh);
       if (entry == nullptr) {
         WriteRow(file, fields);
@@ -47,12 +49,15 @@ class ListMerge {
       WriteRow(file, hole ? fields : fresh);
       ++(hole ? counts_.holesKept : counts_.replaced);
     }
+    const std::filesystem::path basePath = base_->Path();
     base_.reset();  // closed before the output takes its place, which may be its name
     index_.ForEachUnmatchedRow([&](const FacilityFields& added) {
       WriteRow(file, added);
       ++counts_.added;
     });
     file.Close();
+    AddUnfinishedListNote(counts_.unfinished, baseFinish_, "元の一覧", basePath);
+    AddUnfinishedListNote(counts_.unfinished, newerFinish_, "新着情報の一覧", newer_.Path());
     return counts_;
   }
 
@@ -63,7 +68,7 @@ class ListMerge {
     out.WriteShiftJisLine(FacilityRowText(fields, kCsvColumnsNewInfo));
   }
 
-  ListFinish newerFinish_;
+  ListFinish baseFinish_, newerFinish_;
   ListFile newer_;
   ListKeyIndex index_;
   std::optional<ListFile> base_;

@@ -134,12 +134,15 @@ class ListSheetWriter {
 
 // Writes the workbook into `file`, beside `target`, which messages name.
 WorkbookCounts WriteWorkbook(ListFile& csv, const std::filesystem::path& file, const std::filesystem::path& target) {
-  const ListFinish finish = ReadListFinish(csv.Path());
+  ListFinish finish = JournalFinish(csv.Path());
   WorkbookPtr workbook = NewWorkbook(file, target);
   ListSheetWriter sheet(workbook.get(), csv, finish);
   sheet.WriteHeader();
   FacilityFields fields;
-  while (csv.Next(fields)) sheet.WriteRow(fields);
+  while (csv.Next(fields)) {
+    finish.CountRow(fields);
+    sheet.WriteRow(fields);
+  }
   WorkbookCounts counts = sheet.Finish();
   counts.unfinished = UnfinishedListNote(finish, "一覧", csv.Path());
   WriteSummarySheet(workbook.get(), sheet.Summary(), counts.unfinished);
