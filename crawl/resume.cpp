@@ -57,14 +57,18 @@ bool UnitsFitTheMode(const ResumeJournal& journal) {
                      [](const RunUnit& unit) { return IsPrefectureNumber(unit.code); });
 }
 
-// A patch of the holes stopped between its journal and its rename left the
-// file that the journal describes beside the CSV file: it takes its place.
-void FinishInterruptedPatch(const ResumeJournal& journal, const std::filesystem::path& csvFile) {
+// A patch of the holes stopped between its journal and its rename (a kill,
+// or the CSV file held open by another program) left the file that the
+// journal describes beside the CSV file: it takes its place, or the reason
+// why it cannot is thrown.
+void FinishInterruptedPatch(const ResumeJournal& journal, const std::filesystem::path& csvFile,
+                            const PutInPlace& putInPlace) {
   const std::filesystem::path aside = AsidePath(csvFile);
   std::error_code error;
   if (std::filesystem::file_size(aside, error) != journal.length || error) return;
   Sha256Digest digest;
-  if (digest.AddFileUpTo(aside, journal.length) && digest.Hex() == journal.sha256) PutAsideInPlace(csvFile);
+  if (!digest.AddFileUpTo(aside, journal.length) || digest.Hex() != journal.sha256) return;
+  ReplaceByAside(csvFile, {.tryAgain = {}, .putInPlace = putInPlace});
 }
 
 }  // namespace
@@ -136,8 +140,9 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
   return inputs;
 }
 
-std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest) {
-  FinishInterruptedPatch(journal, csvFile);
+std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest,
+                           const PutInPlace& putInPlace) {
+  FinishInterruptedPatch(journal, csvFile, putInPlace);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(csvFile, error);
   const std::string reason = error                   ? "出力ファイルが見つかりません"

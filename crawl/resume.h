@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "crawl/run_inputs.h"
+#include "net/file_replacement.h"
 #include "parse/resume_journal.h"
 
 namespace kazerune {
@@ -58,8 +60,12 @@ std::optional<RunInputs> ResumeInputs(const ResumeJournal& journal, const std::f
 // to the journal's length, so that the run can go on digesting from there.
 // A patch of the holes that was stopped after its journal was written is
 // finished first: the patched file beside the CSV file (file_replacement.h),
-// when it holds what the journal describes, takes the CSV file's place.
-std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest);
+// when it holds what the journal describes, takes the CSV file's place
+// through `putInPlace`; when it cannot (the CSV file held open by another
+// program), NamedFileFailure is thrown and both files stay.
+using PutInPlace = std::function<std::error_code(const std::filesystem::path& target)>;
+std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile, Sha256Digest& digest,
+                           const PutInPlace& putInPlace = PutAsideInPlace);
 // The same check with a digest of its own.
 std::string CsvChangeSince(const ResumeJournal& journal, const std::filesystem::path& csvFile);
 

@@ -28,7 +28,7 @@ RunJournal::RunJournal(RunContext& run) : run_(run) {
   if (!journal_.started) {
     if (const auto start = JournalStart(journal_, path, run.clock)) journal_.started = JournalTime(*start);
   }
-  if (const std::string change = CsvChangeSince(journal_, path, digest_); !change.empty()) {
+  if (const std::string change = CsvChangeSince(journal_, path, digest_, run.putAsideInPlace); !change.empty()) {
     throw std::runtime_error(change);
   }
   csv.OpenAt(path, journal_.length);

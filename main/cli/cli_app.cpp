@@ -21,6 +21,7 @@
 #include "main/cli/cli_update.h"
 #include "main/cli/refresh_progress.h"
 #include "main/cli/site_check_printout.h"
+#include "net/file_trouble.h"
 #include "net/http_client.h"
 #include "net/output_lock.h"
 #include "net/program_files.h"
@@ -254,13 +255,12 @@ int Crawl(const CliOptions& options, const CliEnvironment& environment, AreaData
 
   RunFlags flags;
   CliHost host(database, flags, environment.err, environment.clock, environment.terminal);
-  Worker worker(
-      host, flags, inputs,
-      RunEnvironment{.site = site,
-                     .config = config,
-                     .clock = &environment.clock,
-                     .outputLock = std::move(outputLock),
-                     .putAsideInPlace = environment.putAsideInPlace});
+  Worker worker(host, flags, inputs,
+                RunEnvironment{.site = site,
+                               .config = config,
+                               .clock = &environment.clock,
+                               .outputLock = std::move(outputLock),
+                               .putAsideInPlace = environment.putAsideInPlace});
   worker.Start();
   environment.watcher(&worker);
   host.WaitForEnd();
@@ -351,6 +351,9 @@ int RunCli(const CliOptions& options, const CliEnvironment& environment) {
   } catch (const BadArguments& error) {
     environment.err << error.what() << "\n";
     return kExitBadArguments;
+  } catch (const NamedFileFailure& failure) {
+    environment.err << "エラー: " << failure.what() << "\n";
+    return failure.Trouble() == FileTrouble::HeldOpen ? kExitFileHeldOpen : kExitFailure;
   } catch (const std::exception& error) {
     environment.err << "エラー: " << error.what() << "\n";
     return kExitFailure;

@@ -62,10 +62,6 @@ int RunListCommand(const CliOptions& options, const CliEnvironment& environment)
       default:
         return ConvertToWorkbook(options, err, held);
     }
-  } catch (const NamedFileFailure& failure) {
-    if (failure.Trouble() != FileTrouble::HeldOpen) throw;
-    err << "エラー: " << failure.what() << "\n";
-    return kExitFileHeldOpen;
   } catch (const BadListFile& error) {
     err << error.what() << "\n";
     return kExitBadArguments;

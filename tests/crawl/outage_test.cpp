@@ -497,7 +497,8 @@ TEST(OutageRunTest, AResumeAfterAKillAtAnyStepOfThePatchGivesTheUnbrokenFile) {
 // again until it is let go, the run ends as an unbroken one. Given up, the
 // run fails naming the file held open, the facility fetched again still
 // counts, and the journal and the patched file beside are kept, so that a
-// resume once the file is let go gives the unbroken file.
+// resume once the file is let go gives the unbroken file (a resume before
+// that says the file is held, and keeps both).
 TEST(OutageRunTest, ACsvFileHeldOpenAtThePatchIsWaitedForOrLeftToTheResume) {
   const std::string unbroken = UnbrokenCsv();
   for (const bool givenUp : {false, true}) {
@@ -529,6 +530,14 @@ TEST(OutageRunTest, ACsvFileHeldOpenAtThePatchIsWaitedForOrLeftToTheResume) {
     EXPECT_TRUE(result.journal);
     EXPECT_TRUE(std::filesystem::exists(AsidePath(csv)));
     EXPECT_FALSE(result.csv == unbroken);
+
+    // Resumed while the file is still held: said so, both files kept.
+    heldTries = 1;
+    const RunResult stillHeld = run.Run(csv, true);
+    EXPECT_EQ(stillHeld.outcome, RunOutcome::Failed);
+    EXPECT_TRUE(stillHeld.failedOnHeldFile) << stillHeld.failure;
+    EXPECT_TRUE(stillHeld.csv == result.csv);
+    EXPECT_TRUE(std::filesystem::exists(AsidePath(csv)));
 
     run.failureAllowed = false;
     const RunResult resumed = run.Run(csv, true);
