@@ -17,8 +17,8 @@
 #include "net/site_access.h"
 #include "crawl/worker.h"
 #include "crawl/worker_host.h"
-#include "net/site_config.h"
 #include "main/window/site_task.h"
+#include "net/site_config.h"
 #include "parse/resume_journal.h"
 
 class QAction;
