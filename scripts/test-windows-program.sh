@@ -9,7 +9,9 @@
 # The command line: a run's CSV byte-identical to the Linux one (Japanese
 # folder and file names), a run killed and resumed giving the same bytes,
 # --xlsx, --merge and --changes on Japanese paths, a list held open as Excel
-# holds it (scripts/test-windows-held-file.sh), a wrong host, a closed
+# holds it (scripts/test-windows-held-file.sh), the update of a list from
+# the scheduled batch file and held open (scripts/test-windows-update.sh),
+# a wrong host, a closed
 # port and an untrusted certificate with their Japanese messages and exit
 # codes, an unwritable program folder, an output path too long for
 # Windows, and a batch file whose Japanese lines after kazerune-cli stay as
@@ -165,6 +167,7 @@ same_sheets() { # the workbooks' parts but their time of making
 check "--xlsx makes the same sheets as on Linux" same_sheets
 
 source "$root/scripts/test-windows-held-file.sh"
+source "$root/scripts/test-windows-update.sh"
 
 # What a new user meets first, as on Linux: the exit code and the message.
 same_failure() { # SITE EXPECTED-TEXT [SETTINGS-LINE-TO-DROP]
