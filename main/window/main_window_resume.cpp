@@ -35,9 +35,11 @@ MainWindow::RunStart MainWindow::ChooseRunStart() {
 }
 
 // Under a message of a run that may stop early: how to go on from there,
-// when the run's file has a journal.
+// when the run's file has a journal. An update's run is continued by the
+// next update, not by choosing its working file.
 QString MainWindow::ResumeNote() const {
   if (!ResumeJournalExists(LocalPath(outputFile_))) return {};
+  if (update_) return QStringLiteral("もう一度「一覧を最新にする」を選ぶと、中断したところから続きを取得できます。");
   return QStringLiteral("同じファイルを選び直すと、中断したところから続きを取得できます。");
 }
 

@@ -116,6 +116,9 @@ void WindowUpdateTest::AListIsKeptCurrentOnlyByCompleteRuns() {
   window.updateListAction->trigger();
   QVERIFY(Idle(window));
   QVERIFY(Last(harness.messages, "取得終了"));
+  // How to go on is the next update, not the working file chosen again.
+  QVERIFY2(Last(harness.messages, "取得終了")->informative.contains("もう一度「一覧を最新にする」を選ぶと"),
+           qPrintable(Last(harness.messages, "取得終了")->informative));
   // The remembered selection is named once, in the reason for the full run.
   QVERIFY2(!Last(harness.messages, kCaption)->informative.contains("条件: "),
            qPrintable(Last(harness.messages, kCaption)->informative));
