@@ -209,7 +209,11 @@ class MainWindow : public QWidget, public WorkerHost {
   void LoadAreaList();
 
   RunInputs ReadRunInputs() const;
-  void BeginRun(std::unique_ptr<OutputLock> outputLock);
+  // The site access of a run, its scratch file made in the db folder: made
+  // before anything of the earlier list is touched, so that a run that cannot
+  // have one leaves the list as it was (the factory throws).
+  SiteConnection RunSite();
+  void BeginRun(std::unique_ptr<OutputLock> outputLock, SiteConnection site);
 
   // The update of a list (一覧を最新にする): its run's inputs, and its end:
   // true when the outcome was the update's to show (a complete run taken in,
@@ -222,7 +226,7 @@ class MainWindow : public QWidget, public WorkerHost {
   void ShowUpdated(const ListUpdate& update, const UpdateResult& result);
   RunStart ChooseRunStart();
   QString ResumeNote() const;
-  void StartWorker(std::unique_ptr<OutputLock> outputLock);
+  void StartWorker(std::unique_ptr<OutputLock> outputLock, SiteConnection site);
   void ReleaseWorker();
   void JoinRetiredWorker();
   void CompleteRun();

@@ -90,6 +90,7 @@ void MainWindow::StartClicked() {
     Tell(QString::fromStdString(refusal), QStringLiteral("Error"), kNotice);
     return;
   }
+  SiteConnection site = RunSite();
   if (start == RunStart::Fresh) {
     if (QFileInfo::exists(outputFile_) && !QFile::remove(outputFile_)) {
       Tell(QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"),
@@ -98,12 +99,21 @@ void MainWindow::StartClicked() {
     }
     RemoveResumeJournal(LocalPath(outputFile_));
   }
-  BeginRun(std::move(outputLock));
+  BeginRun(std::move(outputLock), std::move(site));
+}
+
+SiteConnection MainWindow::RunSite() {
+  try {
+    return services_.siteFactory(services_.programFolder / kDataFolderName);
+  } catch (...) {
+    SetStatusText(RunEndStatus(RunOutcome::Failed, 0));
+    throw;
+  }
 }
 
 // A run that passed its checks, into outputFile_: the window locked and the
 // worker started.
-void MainWindow::BeginRun(std::unique_ptr<OutputLock> outputLock) {
+void MainWindow::BeginRun(std::unique_ptr<OutputLock> outputLock, SiteConnection site) {
   mode_ = Mode::Running;
   SetSelectionEnabled(false);
   SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
@@ -112,7 +122,7 @@ void MainWindow::BeginRun(std::unique_ptr<OutputLock> outputLock) {
   repaint();
   if (worker_) return;
   try {
-    StartWorker(std::move(outputLock));
+    StartWorker(std::move(outputLock), std::move(site));
   } catch (...) {
     mode_ = Mode::Cancelled;
     CompleteRun();
@@ -139,13 +149,12 @@ RunInputs MainWindow::ReadRunInputs() const {
 // A worker let go of earlier is waited for first: one run at a time. A close
 // confirmed meanwhile ends the program instead. The run holds the lock on its
 // output file until its end.
-void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock) {
+void MainWindow::StartWorker(std::unique_ptr<OutputLock> outputLock, SiteConnection site) {
   JoinRetiredWorker();
   if (mode_ != Mode::Running) {
     CompleteRun();
     return;
   }
-  SiteConnection site = services_.siteFactory(services_.programFolder / kDataFolderName);
   RunInputs inputs = ReadRunInputs();
   inputs.lastFacilityCounts = LastFacilityCounts(inputs);
   auto worker = std::make_unique<Worker>(*this, flags_, std::move(inputs),

@@ -135,12 +135,13 @@ void MainWindow::UpdateListClicked() {
     Tell(Utf8(busy.what()), QStringLiteral("Error"), kNotice);
     return;
   }
+  SiteConnection site = RunSite();
   std::string setAside;
   update->inputs = UpdateRunInputs(files, update->kind, update->selection, services_.clock, setAside);
   if (!rememberedSelection) WriteUpdateSelection(files.selection, update->selection);
   update_ = update;
   outputFile_ = PathText(files.Working(update->kind));
-  BeginRun(std::move(runLock));
+  BeginRun(std::move(runLock), std::move(site));
 }
 
 // The batch file and the task definition of a scheduled update of a list

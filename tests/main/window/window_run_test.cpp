@@ -366,6 +366,8 @@ void WindowRunTest::CloseConfirmedWhileWaitingForTheWorkerLetGoOfStartsNoRun() {
   QVERIFY(std::filesystem::exists(harness.IniFile()));
 }
 
+// A run without its site access (its scratch file in the db folder cannot be
+// made: a full disk, say) is refused before the earlier list is touched.
 void WindowRunTest::FailureToStartTheWorkerIsShownAndUnlocksTheWindow() {
   WindowHarness harness;
   harness.siteFactory = [](const std::filesystem::path&) -> SiteConnection {
@@ -373,12 +375,15 @@ void WindowRunTest::FailureToStartTheWorkerIsShownAndUnlocksTheWindow() {
   };
   MainWindow& window = harness.Open();
   SelectTokyo(window);
-  harness.saveDialog.answer = QString::fromStdString((harness.folder / "out.csv").string());
+  const std::filesystem::path output = harness.folder / "out.csv";
+  WriteFileBytes(output, "rows of the earlier run");
+  harness.saveDialog.answer = QString::fromStdString(output.string());
   QTest::mouseClick(window.startButton, Qt::LeftButton);
   QCOMPARE(harness.messages.Captions(), QStringList{"Kazerune"});
   QCOMPARE(harness.messages.shown[0].text, QString("no site access"));
   QVERIFY(IsIdle(window));
   QCOMPARE(window.statusLabel->text(), kFailedStatus);
+  QCOMPARE(ReadFileBytes(output), std::string("rows of the earlier run"));
 }
 
 void WindowRunTest::CloseAnsweredNoChangesNothing() {
