@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "net/file_trouble.h"
 #include "net/policy.h"
 #include "net/stop_request.h"
 #include "net/text_file.h"
@@ -73,8 +74,8 @@ StopPoll ScratchFileSite::StoppedPoll() const {
 
 HttpResult ScratchFileSite::Stored(HttpResult result) const {
   if (result.fileError) {
-    throw std::runtime_error("一時ファイルに書き込めません: " + Utf8Path(scratchFile_.Path()) + ": " +
-                             result.fileError.message());
+    throw NamedFileFailure(FileFailure("一時ファイルに書き込めません: " + Utf8Path(scratchFile_.Path()),
+                                       scratchFile_.Path(), result.fileError));
   }
   return result;
 }
