@@ -24,7 +24,8 @@ release() { # FILE
   wait "$holder_program" || true
   rm -f "$1.release"
 }
-said() { # LOG TEXT: how often the log says the text
+said() { # LOG TEXT: how often the log says the text (0 before the command has made its log)
+  [ -f "$1" ] || { echo 0 && return; }
   grep -c "$2" "$1" || true
 }
 waits_for() { # LOG PROCESS: true once the command says that it waits (within 3 minutes, while it runs)

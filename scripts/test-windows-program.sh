@@ -7,22 +7,24 @@
 #   scripts/test-windows-program.sh
 #
 # The command line: a run's CSV byte-identical to the Linux one (Japanese
-# folder and file names), a run killed and resumed giving the same bytes,
-# --xlsx, --merge and --changes on Japanese paths, a list held open as Excel
-# holds it (scripts/test-windows-held-file.sh), the update of a list from
-# the scheduled batch file and held open (scripts/test-windows-update.sh),
-# a wrong host, a closed
-# port and an untrusted certificate with their Japanese messages and exit
-# codes, an unwritable program folder, an output path too long for
-# Windows, and a batch file whose Japanese lines after kazerune-cli stay as
-# they were (the console's code page untouched). The guide's program paths
-# are held against the ZIP (or, without the window, its folder). When the
-# Qt build of scripts/build-windows-deps.sh is in its cache, also the window:
+# folder and file names), a run killed and resumed giving the same bytes, a
+# run over a site that leaves nothing out (exit 0), --xlsx, --merge and
+# --changes on Japanese paths (given an unfinished list: exit 7 and the note
+# naming it by its Windows path), a list held open as Excel holds it
+# (scripts/test-windows-held-file.sh), the update of a list from the
+# scheduled batch file and held open (scripts/test-windows-update.sh), a
+# wrong host, a closed port and an untrusted certificate with their Japanese
+# messages and exit codes, an unwritable program folder, an output path too
+# long for Windows, and a batch file whose Japanese lines after kazerune-cli
+# stay as they were (the console's code page untouched) while the program's
+# Japanese shows on the console. The guide's program paths are held against
+# the ZIP (or, without the window, its folder). When the Qt build of
+# scripts/build-windows-deps.sh is in its cache, also the window:
 # kazerune.exe opens on a virtual screen, a picture of it is saved in
 # build-windows-program/, a run of two towns started from the keyboard gives
-# the same CSV, the window closed from its menu leaves
-# nothing outside its folder, and with the program folder unwritable it says
-# so and ends. Without that cache the window is skipped, and this says so.
+# the same CSV, the window closed from its menu leaves nothing outside its
+# folder, and with the program folder unwritable it says so and ends.
+# Without that cache the window is skipped, and this says so.
 #
 # Prints one line per check and "N passed, M failed" at the end; exits 1 when
 # a check failed.
@@ -45,10 +47,12 @@ linux_bin="${KAZERUNE_BUILD_DIR:-$root/build}/bin"
 
 work="$(mktemp -d)"
 site=""
+complete_site=""
 held_site=""
 screen=""
 cleanup() {
   [ -n "$site" ] && kill "$site" 2>/dev/null
+  [ -n "$complete_site" ] && kill "$complete_site" 2>/dev/null
   [ -n "$held_site" ] && kill "$held_site" 2>/dev/null
   [ -n "$screen" ] && kill "$screen" 2>/dev/null
   wineserver -k 2>/dev/null || true
@@ -70,11 +74,16 @@ check() { # NAME COMMAND...: one line, ok or FAILED
   fi
 }
 
+serve_fixture_site() { # FOLDER [OPTION...]: its ca.pem in FOLDER, the lines of [Site] in FOLDER.ini, its process in served
+  mkdir -p "$1"
+  "$linux_bin/fixture_site" "$@" >"$1.ini" 2>"$1.log" &
+  served=$!
+  for _ in $(seq 100); do [ "$(wc -l <"$1.ini")" -ge 3 ] && break; sleep 0.1; done
+}
 # The fixture site, and two program folders whose db/zrk.ini reach it: the
 # Linux build's and the Windows one as unzipped (or copied, without the ZIP).
-"$linux_bin/fixture_site" "$work" >"$work/site.ini" 2>"$work/site.log" &
-site=$!
-for _ in $(seq 100); do [ "$(wc -l <"$work/site.ini")" -ge 3 ] && break; sleep 0.1; done
+serve_fixture_site "$work/site"
+site=$served
 settings() {
   echo "[Site]"
   grep -v '^CaFile=' "$work/site.ini"
@@ -83,7 +92,7 @@ settings() {
 }
 mkdir -p "$work/linux/db"
 cp "$linux_bin/kazerune-cli" "$work/linux/"
-cp "$linux_bin/db/zrk_data.db" "$work/ca.pem" "$work/linux/db/"
+cp "$linux_bin/db/zrk_data.db" "$work/site/ca.pem" "$work/linux/db/"
 settings >"$work/linux/db/zrk.ini"
 windows="$work/Kazerune"
 zip_file="$root/dist/$(basename "$folder").zip"
@@ -92,7 +101,7 @@ if ((with_window)); then
 else
   cp -r "$folder" "$windows"
 fi
-cp "$work/ca.pem" "$windows/db/"
+cp "$work/site/ca.pem" "$windows/db/"
 settings >"$windows/db/zrk.ini"
 
 guide_against_package() {
@@ -143,28 +152,78 @@ windows_cli --out "$(windows_path "$resumed")" --resume 2>/dev/null || resume_st
 check "--resume ends as the unbroken run (exit $resume_status)" test "$resume_status" -eq "$linux_status"
 check "the resumed CSV is byte-identical to Linux's" same_files "$work/linux.csv" "$resumed"
 
+# A second fixture site leaves nothing out: a run over it ends complete
+# (exit 0). Its list is the list commands' input wherever a check is about
+# something else than an unfinished list, whose note names the list by its
+# path (a Linux path here, a Windows one there).
+serve_fixture_site "$work/complete-site" --all-towns
+complete_site=$served
+complete_host="$(sed -n 's/^Host=//p' "$work/complete-site.ini")"
+complete_list="$out/そろった一覧.csv"
+complete_run() {
+  local status=0 linux_status=0
+  linux_cli --out "$work/linux-complete.csv" "${selection[@]}" --site "$complete_host" \
+    --ca-file "$work/complete-site/ca.pem" 2>/dev/null || linux_status=$?
+  windows_cli --out "$(windows_path "$complete_list")" "${selection[@]}" --site "$complete_host" \
+    --ca-file "$(windows_path "$work/complete-site/ca.pem")" 2>/dev/null || status=$?
+  echo "        exit $status, Linux $linux_status"
+  [ "$status" -eq 0 ] && [ "$linux_status" -eq 0 ] && same_files "$work/linux-complete.csv" "$complete_list"
+}
+check "a run of 2 towns with nothing left out ends with 0 as on Linux, the same bytes" complete_run
+kill "$complete_site" 2>/dev/null || true
+complete_site=""
+
 # The list commands on Japanese paths, each beside the Linux build's output.
-list_command() { # NAME LINUX-OUT WINDOWS-OUT ARGUMENTS (with @IN@ / @OUT@ for the files)...
-  local name="$1" linux_out="$2" windows_out="$3" status=0 arguments=() argument
-  shift 3
-  for argument in "$@"; do arguments+=("${argument//@IN@/$work/linux.csv}"); done
-  linux_cli "${arguments[@]//@OUT@/$linux_out}" >/dev/null 2>&1
-  arguments=()
-  for argument in "$@"; do arguments+=("${argument//@IN@/$(windows_path "$out/障害者福祉施設一覧.csv")}"); done
-  windows_cli "${arguments[@]//@OUT@/$(windows_path "$windows_out")}" >/dev/null 2>&1 || status=$?
-  check "$name ends with 0 (got $status)" test "$status" -eq 0
+# @LIST@ is the complete list, @UNFINISHED@ the one with a hole (of the first
+# run), @OUT@ the output.
+filled_in=()
+fill_in() { # LIST UNFINISHED OUT ARGUMENT...: the arguments with the files put in, in filled_in
+  local argument
+  filled_in=()
+  for argument in "${@:4}"; do
+    argument="${argument//@LIST@/"$1"}"
+    argument="${argument//@UNFINISHED@/"$2"}"
+    filled_in+=("${argument//@OUT@/"$3"}")
+  done
 }
-list_command "--merge" "$work/merged.csv" "$out/合成した一覧.csv" --merge @IN@ @IN@ --out @OUT@
+list_command() { # NAME EXPECTED-EXIT LINUX-OUT WINDOWS-OUT ARGUMENT...: the Windows messages in $work/list-command.log
+  local name="$1" expected="$2" linux_out="$3" windows_out="$4" status=0 linux_status=0
+  shift 4
+  fill_in "$work/linux-complete.csv" "$work/linux.csv" "$linux_out" "$@"
+  linux_cli "${filled_in[@]}" >/dev/null 2>&1 || linux_status=$?
+  fill_in "$(windows_path "$complete_list")" "$(windows_path "$out/障害者福祉施設一覧.csv")" "$(windows_path "$windows_out")" "$@"
+  windows_cli "${filled_in[@]}" >/dev/null 2>"$work/list-command.log" || status=$?
+  check "$name ends with $expected as on Linux (got $status, Linux $linux_status)" \
+    test "$status" -eq "$expected" -a "$linux_status" -eq "$expected"
+}
+# The note on the unfinished list, naming it by its Windows path.
+unfinished_note() { # ROLE
+  echo "$1 ($(windows_path "$out/障害者福祉施設一覧.csv")) は取得が終わっていない一覧です (取得できなかった事業所 1 件)。"
+}
+list_command "--merge" 0 "$work/merged.csv" "$out/合成した一覧.csv" --merge @LIST@ @LIST@ --out @OUT@
 check "--merge writes the same bytes as on Linux" same_files "$work/merged.csv" "$out/合成した一覧.csv"
-list_command "--changes" "$work/changes.csv" "$out/変更点.csv" --changes @IN@ @IN@ --out @OUT@
-check "--changes writes the same bytes as on Linux" same_files "$work/changes.csv" "$out/変更点.csv"
-list_command "--xlsx" "$work/linux.xlsx" "$out/一覧ブック.xlsx" --xlsx @IN@ --out @OUT@
-same_sheets() { # the workbooks' parts but their time of making
-  mkdir -p "$work/xlsx/linux" "$work/xlsx/windows"
-  unzip -q -o "$work/linux.xlsx" -d "$work/xlsx/linux" && unzip -q -o "$out/一覧ブック.xlsx" -d "$work/xlsx/windows" &&
-    diff -r -q -x core.xml "$work/xlsx/linux" "$work/xlsx/windows" >/dev/null
+list_command "--changes from the unfinished list" 7 "$work/changes.csv" "$out/変更点.csv" \
+  --changes @UNFINISHED@ @LIST@ --out @OUT@
+changes_as_on_linux() {
+  same_files "$work/changes.csv" "$out/変更点.csv" && grep -qF "$(unfinished_note 古い一覧)" "$work/list-command.log"
 }
-check "--xlsx makes the same sheets as on Linux" same_sheets
+check "--changes writes the same bytes as on Linux (its hole 未取得) and names the unfinished list" changes_as_on_linux
+same_sheets() { # LINUX-XLSX WINDOWS-XLSX [PART-LEFT-OUT]: the workbooks' parts but their time of making
+  rm -rf "$work/xlsx" && mkdir -p "$work/xlsx/linux" "$work/xlsx/windows"
+  unzip -q "$1" -d "$work/xlsx/linux" && unzip -q "$2" -d "$work/xlsx/windows" &&
+    diff -r -q -x core.xml -x "${3:-core.xml}" "$work/xlsx/linux" "$work/xlsx/windows" >/dev/null
+}
+list_command "--xlsx" 0 "$work/linux.xlsx" "$out/一覧ブック.xlsx" --xlsx @LIST@ --out @OUT@
+check "--xlsx makes the same sheets as on Linux" same_sheets "$work/linux.xlsx" "$out/一覧ブック.xlsx"
+# The summary sheet (sheet2) of an unfinished list holds the note on it.
+list_command "--xlsx of the unfinished list" 7 "$work/unfinished.xlsx" "$out/未完の一覧ブック.xlsx" \
+  --xlsx @UNFINISHED@ --out @OUT@
+unfinished_workbook_as_on_linux() {
+  same_sheets "$work/unfinished.xlsx" "$out/未完の一覧ブック.xlsx" sheet2.xml &&
+    grep -qF "$(unfinished_note 一覧)" "$work/xlsx/windows/xl/worksheets/sheet2.xml"
+}
+check "--xlsx of the unfinished list makes its sheets as on Linux (the hole filled), its summary names the list" \
+  unfinished_workbook_as_on_linux
 
 source "$root/scripts/test-windows-held-file.sh"
 source "$root/scripts/test-windows-update.sh"
@@ -220,24 +279,28 @@ check "an output path over 260 characters (a run, --xlsx): exit 5, 「ファイ�
 
 # A batch file as the guide has it (saved in the ANSI code page, 932) that
 # calls kazerune-cli in a console (a terminal given by script(1)): the
-# program leaves the console's code page as it found it, and the Japanese line
-# after the call is read and written as before it. Windows' cmd reads each
-# line of a batch file in the console's output code page; Wine's reads them in
-# the input code page, which chcp shows, but writes echo's text in the output
-# code page: a program that set the output code page to UTF-8 shows here as
-# UTF-8 bytes in after.txt, on Windows as a garbled line.
+# program's Japanese (its --help) shows on the console as it is (written as
+# wide characters: UTF-8 bytes written as they are show garbled in a console
+# of code page 932), it leaves the console's code page as it found it, and
+# the Japanese line after the call is read and written as before it.
+# Windows' cmd reads each line of a batch file in the console's output code
+# page; Wine's reads them in the input code page, which chcp shows, but
+# writes echo's text in the output code page: a program that set the output
+# code page to UTF-8 shows here as UTF-8 bytes in after.txt, on Windows as a
+# garbled line.
 batch_keeps_its_lines() {
   local expected
-  printf '@echo off\r\nchcp > before.txt\r\nkazerune-cli.exe --version\r\necho 週次の取得が終わりました> after.txt\r\nchcp > later.txt\r\n' |
+  printf '@echo off\r\nchcp > before.txt\r\nkazerune-cli.exe --help\r\necho 週次の取得が終わりました> after.txt\r\nchcp > later.txt\r\n' |
     iconv -f UTF-8 -t CP932 >"$windows/weekly-test.bat"
   (cd "$windows" && script -qec "$(printf '%q ' "${japanese[@]}" wine cmd /c weekly-test.bat)" /dev/null >"$work/batch.log" 2>&1)
   expected="$(printf '週次の取得が終わりました\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)"
   echo "        code page before and after: $(tr -d '\r\n' <"$windows/before.txt" | iconv -f CP932 -t UTF-8) /" \
     "$(tr -d '\r\n' <"$windows/later.txt" | iconv -f CP932 -t UTF-8)"
   [ "$(od -An -tx1 <"$windows/after.txt")" = "$expected" ] && grep -q 932 "$windows/before.txt" &&
-    cmp -s "$windows/before.txt" "$windows/later.txt" && grep -q 'Kazerune' "$work/batch.log"
+    cmp -s "$windows/before.txt" "$windows/later.txt" && grep -q 'バージョンを表示して終了します' "$work/batch.log"
 }
-check "a batch file keeps its Japanese lines after kazerune-cli, the console's code page unchanged" batch_keeps_its_lines
+check "a batch file keeps its Japanese lines after kazerune-cli, the console's code page unchanged, its Japanese shown" \
+  batch_keeps_its_lines
 
 if ((with_window)); then
   source "$root/scripts/test-windows-window.sh"
