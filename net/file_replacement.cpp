@@ -31,6 +31,13 @@ void ReplaceByAside(const std::filesystem::path& target, const HeldFileHandling&
   }
 }
 
+void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::remove(to, error);
+  if (!error) std::filesystem::copy_file(from, to, error);
+  if (error) throw FileFailure(Utf8Path(from) + " を写せません", to, error);
+}
+
 void ReplaceFile(const std::filesystem::path& target,
                  const std::function<void(const std::filesystem::path& aside)>& write,
                  const std::function<void(const std::filesystem::path& aside)>& beforeRename,

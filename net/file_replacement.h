@@ -33,6 +33,13 @@ struct HeldFileHandling {
 // beside then stays.
 void ReplaceByAside(const std::filesystem::path& target, const HeldFileHandling& held);
 
+// Copies `from` over `to`, which may exist (the file beside that ReplaceFile
+// made, say). std::filesystem::copy_file cannot be used for that: on Windows
+// (MinGW's library) it takes any existing target on the same drive for the
+// source itself, files there having no inode numbers, and refuses with "File
+// exists" whatever the options. Throws FileFailure naming `to` when it cannot.
+void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes a file anew without ever leaving half of it in place: `write` makes
 // the new content in the file beside the target (AsidePath), which reaches
 // the disk (net/file_sync.h); `beforeRename`, when given, is then called

@@ -37,9 +37,7 @@ std::filesystem::path KeepCopy(const UpdateFiles& files, std::chrono::system_clo
   std::filesystem::create_directories(files.HistoryFolder());
   const std::filesystem::path copy =
       FreeName([&files](std::chrono::system_clock::time_point time) { return files.KeptCopy(time); }, now);
-  ReplaceFile(copy, [&files](const std::filesystem::path& aside) {
-    std::filesystem::copy_file(files.master, aside, std::filesystem::copy_options::overwrite_existing);
-  });
+  ReplaceFile(copy, [&files](const std::filesystem::path& aside) { CopyFileOver(files.master, aside); });
   return copy;
 }
 
@@ -53,7 +51,7 @@ void RemoveCopiesBeyond(const UpdateFiles& files, int keptCopies) {
 // new-information run, or a copy of the full run.
 void WriteNewMaster(const UpdateFiles& files, UpdateKind kind, const std::filesystem::path& aside) {
   if (kind == UpdateKind::Full) {
-    std::filesystem::copy_file(files.Ready(kind), aside, std::filesystem::copy_options::overwrite_existing);
+    CopyFileOver(files.Ready(kind), aside);
   } else {
     MergeListFiles(files.master, files.Ready(kind), aside);
   }

@@ -109,5 +109,25 @@ TEST(ReplaceFileTest, AMissingFolderIsNamed) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// A copy made in the file beside (which ReplaceFile made, empty) takes the
+// target's place; a source that is gone is a file failure, the target kept
+// and nothing left beside it.
+TEST(ReplaceFileTest, ACopyOfAnotherFileTakesTheTargetsPlace) {
+  TempDir dir;
+  const std::filesystem::path target = dir / "list.csv";
+  const std::filesystem::path source = dir / "ready.csv";
+  const auto copy = [&source](const std::filesystem::path& aside) { CopyFileOver(source, aside); };
+  WriteFileBytes(target, "old");
+  WriteFileBytes(source, "new");
+  ReplaceFile(target, copy);
+  EXPECT_EQ(ReadFileBytes(target), "new");
+
+  WriteFileBytes(target, "old");
+  std::filesystem::remove(source);
+  EXPECT_THROW(ReplaceFile(target, copy), NamedFileFailure);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_FALSE(std::filesystem::exists(AsidePath(target)));
+}
+
 }  // namespace
 }  // namespace kazerune

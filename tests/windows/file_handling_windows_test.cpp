@@ -141,6 +141,11 @@ TEST(WindowsFilesTest, FilesThatExistAreReplaced) {
   ReplaceFile(dir / "out.csv", [](const std::filesystem::path& aside) { WriteFileBytes(aside, "new"); });
   EXPECT_EQ(ReadFileBytes(dir / "out.csv"), "new");
 
+  // A copy over the file beside, which exists already (an update's new list).
+  WriteFileBytes(dir / "ready.csv", "copied");
+  ReplaceFile(dir / "out.csv", [&dir](const std::filesystem::path& aside) { CopyFileOver(dir / "ready.csv", aside); });
+  EXPECT_EQ(ReadFileBytes(dir / "out.csv"), "copied");
+
   CsvFile csv;
   csv.Open(dir / "out.csv");
   csv.WriteLine("row");
