@@ -35,7 +35,7 @@ void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path
   std::error_code error;
   std::filesystem::remove(to, error);
   if (!error) std::filesystem::copy_file(from, to, error);
-  if (error) throw FileFailure(Utf8Path(from) + " を写せません", to, error);
+  if (error) throw FileFailure(Utf8Path(from) + " をコピーできません", to, error);
 }
 
 void ReplaceFile(const std::filesystem::path& target,
