@@ -84,10 +84,10 @@ serve_fixture_site() { # FOLDER [OPTION...]: its ca.pem in FOLDER, the lines of 
 # Linux build's and the Windows one as unzipped (or copied, without the ZIP).
 serve_fixture_site "$work/site"
 site=$served
-settings() {
+settings() { # [SITE-FOLDER CA-FILE-NAME]: the [Site] lines that reach that fixture site (by default the first)
   echo "[Site]"
-  grep -v '^CaFile=' "$work/site.ini"
-  echo "CaFile=ca.pem"
+  grep -v '^CaFile=' "${1:-$work/site}.ini"
+  echo "CaFile=${2:-ca.pem}"
   echo "PauseMs=0"
 }
 mkdir -p "$work/linux/db"

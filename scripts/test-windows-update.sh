@@ -8,16 +8,9 @@
 # the runs end complete and the list is taken in; the Windows program
 # folder's zrk.ini reaches that site meanwhile.
 
-mkdir -p "$work/update-site"
-"$linux_bin/fixture_site" "$work/update-site" --all-towns >"$work/update-site.ini" 2>"$work/update-site.log" &
-held_site=$! # stopped by the caller's cleanup if this ends early
-for _ in $(seq 100); do [ "$(wc -l <"$work/update-site.ini" 2>/dev/null || echo 0)" -ge 3 ] && break; sleep 0.1; done
-{
-  echo "[Site]"
-  grep -v '^CaFile=' "$work/update-site.ini"
-  echo "CaFile=ca-update.pem"
-  echo "PauseMs=0"
-} >"$windows/db/zrk.ini"
+serve_fixture_site "$work/update-site" --all-towns
+complete_site=$served # stopped by the caller's cleanup if this ends early
+settings "$work/update-site" ca-update.pem >"$windows/db/zrk.ini"
 cp "$work/update-site/ca.pem" "$windows/db/ca-update.pem"
 master="$out/最新にする一覧.csv"
 linux_cli --out "$work/linux-update.csv" "${selection[@]}" --site "$(sed -n 's/^Host=//p' "$work/update-site.ini")" \
@@ -59,6 +52,6 @@ held_update() {
 }
 check "--update of a list held open waits and takes the run in once it is closed" held_update
 
-kill "$held_site" 2>/dev/null || true
-held_site=""
+kill "$complete_site" 2>/dev/null || true
+complete_site=""
 settings >"$windows/db/zrk.ini"
